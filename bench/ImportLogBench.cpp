@@ -1,7 +1,10 @@
 // A day's traffic log of 4,000 lines imported into a deck playlist of 200 breaks with 500 cuts on
 // disk, against a plain line-by-line read of the same log: the import should stay within 20
-// times the read. Most of its time goes to the cart lookups (through the rotation engine's folder
-// listing and the metadata cache) and to the playlist's inserts.
+// times the read. Beside it, each part of the import's work done alone with the program's own
+// code, against the same read: the log's lines parsed into records, every record's cart looked
+// up (warm: through the rotation engine's folder listing and the metadata cache), and the
+// placed carts' Play Wave lines made and put after their breaks. What the parts leave of the
+// import goes to the lines' end times and the report.
 #include "audio/CAudioFileHeaderCache.h"
 #include "automation/AutomationServices.h"
 #include "automation/playlist/CPlayRotationEngine.h"
@@ -9,10 +12,12 @@
 #include "automation/commands/CScheduledSlotCommand.h"
 #include "automation/commands/CommandTypes.h"
 #include "automation/commands/CreatePlaylistCommand.h"
+#include "commands/CCommandPlayWave.h"
 #include "commands/PlayCommandServices.h"
 #include "core/CFileString.h"
 #include "core/settings/CIniCache.h"
 #include "import/CImportLogStatusDlg.h"
+#include "import/ImportLogSettings.h"
 
 #include "bench/BenchCuts.h"
 #include "bench/BenchGoal.h"
@@ -73,6 +78,42 @@ IMPORT_DAY& Day()
     return day;
 }
 
+void AddBreaks(CPlaylist& playlist)
+{
+    for (int b = 0; b < kBreaks; ++b)
+    {
+        auto pBreak = CreatePlaylistCommand(kTypeScheduledBreak);
+        auto& slot = dynamic_cast<CScheduledSlotCommand&>(*pBreak).m_slot;
+        const int second = b * kBreakSpacingSeconds;
+        slot.nHour = second / 3600;
+        slot.nMinute = second / 60 % 60;
+        slot.nSecond = second % 60;
+        slot.nLength = 60;
+        playlist.ReplaceLine(b, std::move(pBreak));
+    }
+}
+
+// Reads the log's records as the import's settings read them, passing each to the function.
+template <class Each>
+void ParseLog(const std::string& path, IMPORT_SETTINGS& settings, char cTimeDelimiter, Each&& each)
+{
+    CFileString file;
+    file.Open(path, CFile::modeRead);
+    std::string line;
+    IMPORT_RECORD record;
+    while (file.ReadString(line))
+        if (ReadLogLine(line, settings, cTimeDelimiter, record) == LOG_LINE_RESULT::kRecord)
+            each(record);
+}
+
+// Seconds of each part of the import, done alone.
+struct IMPORT_PARTS
+{
+    double parse = 0;
+    double lookups = 0;
+    double lines = 0;
+};
+
 void BM_TrafficImportAgainstPlainRead(benchmark::State& state)
 {
     IMPORT_DAY& day = Day();
@@ -99,20 +140,11 @@ void BM_TrafficImportAgainstPlainRead(benchmark::State& state)
     double warmImportSeconds = 0;
     double warmPlainSeconds = 0;
     bool bFirstRun = true;
+    IMPORT_PARTS parts;
     for (auto _ : state)
     {
         CPlaylist playlist(services);
-        for (int b = 0; b < kBreaks; ++b)
-        {
-            auto pBreak = CreatePlaylistCommand(kTypeScheduledBreak);
-            auto& slot = dynamic_cast<CScheduledSlotCommand&>(*pBreak).m_slot;
-            const int second = b * kBreakSpacingSeconds;
-            slot.nHour = second / 3600;
-            slot.nMinute = second / 60 % 60;
-            slot.nSecond = second % 60;
-            slot.nLength = 60;
-            playlist.ReplaceLine(b, std::move(pBreak));
-        }
+        AddBreaks(playlist);
         CImportLogStatusDlg import(services, {});
         import.LoadSettings(playlist, kImportTraffic);
         import.m_settings.strImportFolder = engine.m_settings.strDefaultPlayPath;
@@ -141,6 +173,57 @@ void BM_TrafficImportAgainstPlainRead(benchmark::State& state)
         plainSeconds += readSeconds;
         if (!bFirstRun)
         {
+            // The parts, each as the import does it, after the first run has filled the caches.
+            IMPORT_SETTINGS& settings = import.m_settings;
+            const char cDelimiter = import.m_run.cTimeDelimiter;
+            parts.parse += SecondsOf([&] {
+                size_t nRecords = 0;
+                ParseLog(day.logPath, settings, cDelimiter, [&](const IMPORT_RECORD&) { ++nRecords; });
+                benchmark::DoNotOptimize(nRecords);
+            });
+            std::vector<IMPORT_RECORD> records;
+            ParseLog(day.logPath, settings, cDelimiter, [&](IMPORT_RECORD record) {
+                record.lineTime = CTime(2025, 3, 11, record.nHour, record.nMinute, record.nSecond);
+                records.push_back(std::move(record));
+            });
+            const std::string& folder = import.m_settings.strImportFolder;
+            std::vector<std::string> placed;
+            parts.lookups += SecondsOf([&] {
+                for (const IMPORT_RECORD& record : records)
+                {
+                    std::string list, path, extension;
+                    CPlayRotationEngine::HeaderPtr pHeader;
+                    int nFound = 0, nValid = 0, nRejected = 0;
+                    bool bFromRotation = false;
+                    engine.GetAudioFileFast(folder, record.strCart, !import.m_run.bObeyStartAndStopDates,
+                                            &record.lineTime, true, import.m_run.bUseRotationsInLogs,
+                                            !engine.m_settings.bPlayWaveNameCodeCanStoreRotations, &list, &path,
+                                            &pHeader, &nFound, &nValid, &nRejected, &bFromRotation,
+                                            CPlayRotationEngine::kDefaultDepth, &extension);
+                    benchmark::DoNotOptimize(nFound);
+                }
+            });
+            // The carts the import placed, break by break, as its lines.
+            for (int nLine = 0; nLine < playlist.GetLineCount(); ++nLine)
+                if (const auto* pPlay = dynamic_cast<const CCommandPlayWave*>(playlist.GetLine(nLine)))
+                    placed.push_back(pPlay->m_strFileName);
+            CPlaylist lines(services);
+            AddBreaks(lines);
+            const int nPerBreak = static_cast<int>(placed.size()) / kBreaks;
+            parts.lines += SecondsOf([&] {
+                std::vector<std::unique_ptr<CPlaylistCommand>> run;
+                for (int b = 0; b < kBreaks; ++b)
+                {
+                    for (int n = 0; n < nPerBreak; ++n)
+                    {
+                        std::unique_ptr<CPlaylistCommand> pLine = lines.MakeLine(kTypePlayWave);
+                        dynamic_cast<CCommandPlayWave&>(*pLine).m_strFileName =
+                            placed[static_cast<size_t>(b * nPerBreak + n)];
+                        run.push_back(std::move(pLine));
+                    }
+                    lines.InsertLines(b * (nPerBreak + 1) + 1, run);
+                }
+            });
             warmImportSeconds += runSeconds;
             warmPlainSeconds += readSeconds;
         }
@@ -149,7 +232,12 @@ void BM_TrafficImportAgainstPlainRead(benchmark::State& state)
     RegisterPlayCommands(nullptr);
     SetPlaylistCommandServices(nullptr);
     if (warmPlainSeconds > 0)
+    {
         state.counters["warm_import_x_plain"] = warmImportSeconds / warmPlainSeconds;
+        state.counters["parse_x_plain"] = parts.parse / warmPlainSeconds;
+        state.counters["lookups_x_plain"] = parts.lookups / warmPlainSeconds;
+        state.counters["lines_x_plain"] = parts.lines / warmPlainSeconds;
+    }
     const double runs = static_cast<double>(state.iterations());
     ReportGoalAtMost(state, "ms", importSeconds / runs * 1e3, plainSeconds / runs * 1e3, importSeconds / plainSeconds,
                      20);
