@@ -173,12 +173,18 @@ int CPlayRotationEngine::GetAudioFileFast(const std::string& folder, const std::
     std::string base, extension;
     SplitCutName(name, base, extension);
     extension = ToLower(extension);
-    std::string dir = folder;
-    if (dir.empty() || !IsSeparator(dir.back()))
-        dir += '/';
-    base = AbsoluteBase(base, dir);
+    // The folder of the name made absolute with the folder given, put together in one string:
+    // the lookups of every cut come here.
+    std::string baseFolder;
+    if (!IsAbsoluteCutPath(base))
+    {
+        baseFolder = folder;
+        if (baseFolder.empty() || !IsSeparator(baseFolder.back()))
+            baseFolder += '/';
+    }
     const size_t separator = LastSeparator(base);
-    const std::string baseFolder = separator == std::string::npos ? std::string() : base.substr(0, separator + 1);
+    if (separator != std::string::npos)
+        baseFolder.append(base, 0, separator + 1);
     const std::string title = ToLower(separator == std::string::npos ? base : base.substr(separator + 1));
     const tagDIR_CACHE* pListing = GetpDirCache(baseFolder, m_nMaxListingAgeMs);
     if (!pListing)
