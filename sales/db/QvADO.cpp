@@ -297,6 +297,7 @@ void CADO::LoadRows(sqlite3_stmt* statement, bool bWithRowid)
     }
     sqlite3_reset(statement);
     m_columns = std::move(columns);
+    m_strInsertSql.clear();
     m_columnIndex.clear();
     for (size_t i = 0; i < m_columns.size(); ++i)
         m_columnIndex.emplace(Lower(m_columns[i]), i);
@@ -317,6 +318,7 @@ void CADO::Close()
         m_columns.clear();
         m_columnIndex.clear();
         m_strTable.clear();
+        m_strInsertSql.clear();
         m_nPosition = -1;
     }
     catch (const ComError& error)
@@ -413,20 +415,28 @@ void CADO::SaveCurrent(const std::string& source)
 
 void CADO::InsertRow(Row& row, const std::string& source)
 {
-    std::string names, marks;
     std::vector<Value> params;
     for (size_t i = 0; i < m_columns.size(); ++i)
+        if (row.changed[i])
+            params.push_back(row.values[i]);
+    // The statement's text is made once for each set of columns written: a copy inserts thousands
+    // of rows that write the same columns.
+    if (m_strInsertSql.empty() || row.changed != m_insertColumns)
     {
-        if (!row.changed[i])
-            continue;
-        names += (names.empty() ? "" : ", ") + Quoted(m_columns[i]);
-        marks += marks.empty() ? "?" : ", ?";
-        params.push_back(row.values[i]);
+        std::string names, marks;
+        for (size_t i = 0; i < m_columns.size(); ++i)
+        {
+            if (!row.changed[i])
+                continue;
+            names += (names.empty() ? "" : ", ") + Quoted(m_columns[i]);
+            marks += marks.empty() ? "?" : ", ?";
+        }
+        m_strInsertSql = names.empty()
+                             ? "INSERT INTO " + Quoted(m_strTable) + " DEFAULT VALUES"
+                             : "INSERT INTO " + Quoted(m_strTable) + " (" + names + ") VALUES (" + marks + ")";
+        m_insertColumns = row.changed;
     }
-    const std::string sql = names.empty()
-                                ? "INSERT INTO " + Quoted(m_strTable) + " DEFAULT VALUES"
-                                : "INSERT INTO " + Quoted(m_strTable) + " (" + names + ") VALUES (" + marks + ")";
-    m_pConnection->Execute(sql, params, source);
+    m_pConnection->Execute(m_strInsertSql, params, source);
     row.nRowid = sqlite3_last_insert_rowid(m_pConnection->Handle());
     row.bNew = false;
     row.changed.assign(m_columns.size(), false);

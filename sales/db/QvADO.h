@@ -120,6 +120,9 @@ private:
     std::string m_strTable;
     std::vector<std::string> m_columns;
     std::unordered_map<std::string, size_t> m_columnIndex; // lower-case name -> index
+    // The last insert's statement text and the columns it writes; empty until a row is inserted.
+    std::string m_strInsertSql;
+    std::vector<bool> m_insertColumns;
     std::vector<Row> m_rows;
     // -1 before the first row (BOF), m_rows.size() after the last (EOF).
     long m_nPosition = -1;
