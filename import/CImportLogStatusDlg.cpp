@@ -17,6 +17,7 @@
 #include "core/TimeConversions.h"
 #include "import/ImportReportFiles.h"
 #include "platform/CFile.h"
+#include "platform/LocalTimeMemo.h"
 
 #include <fmt/printf.h>
 
@@ -104,6 +105,9 @@ bool CImportLogStatusDlg::Step(uint64_t nowMs)
     if (s_bInsideStep)
         return IsFinished();
     s_bInsideStep = true;
+    // A step converts dates by the thousand (each record's air time, each placed line's play date
+    // and end time): they ask the time zone a few times a day instead of several times a date.
+    const CLocalTimeMemo days;
     const uint64_t budgetEnd = nowMs + static_cast<uint64_t>(m_settings.nThrottlePercent / 2);
     do
     {
