@@ -59,9 +59,10 @@ uint32_t FieldNumber(const char* field)
     return negative ? 0u - value : value;
 }
 
+// The date reads its first 19 characters at most: the rest of the line is not measured.
 int64_t FieldTime(const char* field)
 {
-    return field ? ParseFixedDateTime(field).GetTime() : 0;
+    return field ? ParseFixedDateTime(std::string_view(field, strnlen(field, kDateTimeLength))).GetTime() : 0;
 }
 
 template <typename T>

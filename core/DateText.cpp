@@ -244,17 +244,20 @@ void ParseDateTime(std::string_view text, int& month, int& day, int& year, int& 
     if (space != std::string_view::npos && space >= 2)
         timeText = text.substr(space + 1);
     else if (mode == fillEarliest)
-        timeText = fmt::sprintf("00%c00%c00", separator, separator);
+        timeText = {'0', '0', separator, '0', '0', separator, '0', '0'};
     else
-        timeText = fmt::sprintf("23%c59%c59", separator, separator);
+        timeText = {'2', '3', separator, '5', '9', separator, '5', '9'};
     ParseTime(timeText, &hour, &minute, &second, nullptr, mode, separator, false);
 }
 
 CTime ParseFixedDateTime(std::string_view text)
 {
-    std::string padded(AsCString(text));
-    padded.append(22, ' ');
-    const std::string_view columns(padded);
+    // Only the first 19 columns are read; those past the text read as blanks.
+    constexpr size_t kColumns = 19;
+    const std::string_view given = AsCString(text.substr(0, kColumns));
+    char padded[kColumns];
+    std::fill(std::copy(given.begin(), given.end(), padded), padded + kColumns, ' ');
+    const std::string_view columns(padded, kColumns);
 
     int year = std::max(LeadingNumber(columns.substr(6, 4)), 2000);
     int month = LeadingNumber(columns.substr(0, 2));

@@ -1,5 +1,6 @@
 #include "core/TimeConversions.h"
 
+#include "core/DecimalText.h"
 #include "platform/PathMap.h"
 
 #include <fmt/printf.h>
@@ -25,11 +26,24 @@ std::string FormatMsAsTime(int ms)
     return fmt::sprintf("%02d:%02d:%02d", (ms / 3600000) % 24, (ms / 60000) % 60, (ms / 1000) % 60);
 }
 
+// "%02d/%02d/%04d %02d:%02d:%02d"
 std::string FormatDateTime(const CTime& time)
 {
     const std::tm local = time.Local();
-    return fmt::sprintf("%02d/%02d/%04d %02d:%02d:%02d", local.tm_mon + 1, local.tm_mday,
-                        local.tm_year + 1900, local.tm_hour, local.tm_min, local.tm_sec);
+    std::string text;
+    text.reserve(19);
+    AppendZeroPadded(text, local.tm_mon + 1, 2);
+    text += '/';
+    AppendZeroPadded(text, local.tm_mday, 2);
+    text += '/';
+    AppendZeroPadded(text, int64_t{local.tm_year} + 1900, 4);
+    text += ' ';
+    AppendZeroPadded(text, local.tm_hour, 2);
+    text += ':';
+    AppendZeroPadded(text, local.tm_min, 2);
+    text += ':';
+    AppendZeroPadded(text, local.tm_sec, 2);
+    return text;
 }
 
 bool IsTimeInWindow(const CTime& reference, const CTime& candidate)

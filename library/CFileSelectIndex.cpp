@@ -108,7 +108,7 @@ std::string CFileSelectIndex::BuildLine(const std::string& folder, const FOLDER_
     const auto header = m_cache.GetHeader(folder + name, kHeaderMaxAgeMs);
     if (header && header->SourceFound)
     {
-        line += ',' + fmt::sprintf("%d", header->SampleRate) + ',' + FormatIndexLength(header->LengthInMS);
+        line += ',' + std::to_string(header->SampleRate) + ',' + FormatIndexLength(header->LengthInMS);
         for (const std::string* text :
              {&header->Description, &header->OutCue, &header->LastPlayed, &header->TimesPlayed, &header->SavedBy,
               &header->Category, &header->Status, &header->Artist, &header->StartDate, &header->StopDate,

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -156,7 +157,7 @@ private:
     // share a few (none, or the same start and stop dates).
     using DateMemo = std::unordered_map<std::string, CTime>;
 
-    tagIndexStruct* ParseLine(char* line, DateMemo* pDates);
+    tagIndexStruct* ParseLine(std::string_view line, DateMemo* pDates);
 
     void ForgetLastSort();
     void ShowMessage(const std::string& text) const;

@@ -3,7 +3,6 @@
 #include "library/CWaveLogIdxData.h"
 
 #include "core/CCommaDelimit.h"
-#include "core/CCommaParse.h"
 #include "core/files/CFTPFile.h"
 #include "core/DateText.h"
 #include "core/DescriptorIo.h"
@@ -50,16 +49,15 @@ CTime TimeOf(const DATE_PARTS& parts)
 // Changed: the fixed "MM/DD/YYYY HH:MM:SS" form, or an older line's count of seconds since 1970;
 // a count of 0 or -1 shows the current time while the time held stays as it is. True for the
 // fixed form.
-bool ReadChanged(const char* field, tagIndexStruct& record)
+bool ReadChanged(std::string_view text, tagIndexStruct& record)
 {
-    const std::string_view text(field);
     if (IsFixedDateTime(text))
     {
         record.changed = TimeOf(FixedParts(text));
         record.strChanged = text;
         return true;
     }
-    const int64_t seconds = std::strtoll(field, nullptr, 10);
+    const int64_t seconds = std::strtoll(std::string(text).c_str(), nullptr, 10);
     record.changed = CTime(seconds);
     record.strChanged = FormatDateTime(seconds == 0 || seconds == -1 ? CTime::GetCurrentTime() : record.changed);
     return false;
@@ -77,30 +75,51 @@ CTime ReadMtxChanged(std::string_view text, const tagIndexStruct& record, bool b
     return TimeOf(clamped);
 }
 
-// The field's text while fields remain; the parser gives an empty text after the last.
-std::string Next(CCommaParse& parser)
+// The fields of a line, as the comma parser cuts them: every comma ends one (there is no quoting),
+// the last runs to the end, and past it every field is empty.
+class FIELD_CUTTER
 {
-    return parser.NextField();
-}
+public:
+    explicit FIELD_CUTTER(std::string_view line) : m_rest(line) {}
+
+    std::string_view Next()
+    {
+        if (m_bDone)
+            return {};
+        const size_t comma = m_rest.find(',');
+        if (comma == std::string_view::npos)
+        {
+            m_bDone = true;
+            return m_rest;
+        }
+        const std::string_view field = m_rest.substr(0, comma);
+        m_rest.remove_prefix(comma + 1);
+        return field;
+    }
+
+private:
+    std::string_view m_rest;
+    bool m_bDone = false;
+};
 } // namespace
 
 tagIndexStruct* CWaveLogIdxData::ParseLine(char* line)
 {
-    return ParseLine(line, nullptr);
+    return ParseLine(std::string_view(line), nullptr);
 }
 
-tagIndexStruct* CWaveLogIdxData::ParseLine(char* line, DateMemo* pDates)
+tagIndexStruct* CWaveLogIdxData::ParseLine(std::string_view line, DateMemo* pDates)
 {
-    CCommaParse parser(line);
-    const int commas = parser.CountFields();
+    const int commas = static_cast<int>(std::count(line.begin(), line.end(), ','));
+    FIELD_CUTTER parser(line);
     tagIndexStruct& record = *AddRecord();
     m_view.push_back(&record);
 
-    parser.NextField();
-    record.strFileName = Next(parser);
+    parser.Next();
+    record.strFileName = parser.Next();
     record.strLowerName = LowerCaseText(record.strFileName);
     MakeNameKey(record.strLowerName, record.nameKey);
-    const bool bFixedChanged = ReadChanged(parser.NextField(), record);
+    const bool bFixedChanged = ReadChanged(parser.Next(), record);
 
     for (std::string tagIndexStruct::*field :
          {&tagIndexStruct::strDescription, &tagIndexStruct::strOutCue, &tagIndexStruct::strLength,
@@ -110,16 +129,16 @@ tagIndexStruct* CWaveLogIdxData::ParseLine(char* line, DateMemo* pDates)
           &tagIndexStruct::strStopDate, &tagIndexStruct::strIntroLength, &tagIndexStruct::strOutroLength,
           &tagIndexStruct::strIntroFade, &tagIndexStruct::strOutroFade, &tagIndexStruct::strSampleRate,
           &tagIndexStruct::strAttribute})
-        record.*field = Next(parser);
+        record.*field = parser.Next();
     if (commas >= 22)
-        record.strAlbum = Next(parser);
+        record.strAlbum = parser.Next();
     if (commas >= 23)
-        record.strYear = Next(parser);
+        record.strYear = parser.Next();
     if (commas >= 24)
-        record.strISRC = Next(parser);
+        record.strISRC = parser.Next();
     if (commas >= 25)
     {
-        record.strMtxChanged = Next(parser);
+        record.strMtxChanged = parser.Next();
         record.mtxChanged = ReadMtxChanged(record.strMtxChanged, record, bFixedChanged);
     }
     else
@@ -208,14 +227,13 @@ bool CWaveLogIdxData::LoadIndex(const std::string& path)
     RecordsRemoved();
     m_scanStatus = ScanStatus::NotRun;
     m_records.reserve(static_cast<size_t>(loader.GetCount()));
-    std::string line;
     DateMemo dates;
     for (int i = 0; i < loader.GetCount(); ++i)
     {
         const char* text = loader.GetLine(i);
-        line.assign(text, strnlen(text, kMaxLineLength));
+        const std::string_view line(text, strnlen(text, kMaxLineLength));
         if (std::count(line.begin(), line.end(), ',') >= kMinCommas)
-            ParseLine(line.data(), &dates);
+            ParseLine(line, &dates);
     }
     m_strReadPath = path;
     m_readFile = loader.GetLoadedFile();

@@ -229,7 +229,7 @@ bool CWaveLogIdxData::BuildRecord(const std::string& name, const FOLDER_ENTRY& e
         }
         else
         {
-            record.strSampleRate = fmt::sprintf("%d", header->SampleRate);
+            record.strSampleRate = std::to_string(header->SampleRate);
             record.nSampleRate = header->SampleRate;
         }
         record.startDate = MetadataDate(record.strStartDate);

@@ -1,16 +1,20 @@
 #include "library/IndexFields.h"
 
-#include <fmt/printf.h>
+#include "core/DecimalText.h"
 
 #include <algorithm>
 
+// "%3u KB", MB or GB.
 std::string FormatIndexFileSize(uint64_t bytes)
 {
+    std::string text;
     if (bytes < 1000000)
-        return fmt::sprintf("%3u KB", (bytes + 500) / 1000);
-    if (bytes < 1000000000)
-        return fmt::sprintf("%3u MB", (bytes + 500000) / 1000000);
-    return fmt::sprintf("%3u GB", (bytes + 500000000) / 1000000000);
+        AppendSpacePadded(text, (bytes + 500) / 1000, 3), text += " KB";
+    else if (bytes < 1000000000)
+        AppendSpacePadded(text, (bytes + 500000) / 1000000, 3), text += " MB";
+    else
+        AppendSpacePadded(text, (bytes + 500000000) / 1000000000, 3), text += " GB";
+    return text;
 }
 
 int64_t ParseIndexFileSize(std::string_view text)
@@ -29,14 +33,24 @@ int64_t ParseIndexFileSize(std::string_view text)
     }
 }
 
+// "%02d:%02d:%02d.%02d"
 std::string FormatIndexLength(int64_t ms)
 {
-    return fmt::sprintf("%02d:%02d:%02d.%02d", ms / 3600000, (ms / 60000) % 60, (ms / 1000) % 60, (ms / 10) % 100);
+    std::string text;
+    text.reserve(11);
+    AppendZeroPadded(text, ms / 3600000, 2);
+    text += ':';
+    AppendZeroPadded(text, (ms / 60000) % 60, 2);
+    text += ':';
+    AppendZeroPadded(text, (ms / 1000) % 60, 2);
+    text += '.';
+    AppendZeroPadded(text, (ms / 10) % 100, 2);
+    return text;
 }
 
 std::string FormatIndexAttributes(const FOLDER_ENTRY& entry)
 {
-    return fmt::sprintf("%c%c%c%c", ' ', entry.bReadOnly ? 'R' : ' ', entry.bHidden ? 'H' : ' ', ' ');
+    return {' ', entry.bReadOnly ? 'R' : ' ', entry.bHidden ? 'H' : ' ', ' '};
 }
 
 std::string SanitizeIndexName(std::string name)
