@@ -45,6 +45,7 @@ void CCommaDelimit::FreeAll()
 {
     m_lines.clear();
     m_lines.shrink_to_fit();
+    m_names.clear();
     m_blocks.clear();
     m_strLoadedText.clear();
     m_loadedFile.reset();
@@ -96,6 +97,7 @@ void CCommaDelimit::AddLine(const char* text)
     {
         return;
     }
+    m_names.clear();
     Block& block = m_blocks.back();
     char* line = block.data.get() + block.used;
     std::memcpy(line, text, length + 1);
@@ -103,11 +105,6 @@ void CCommaDelimit::AddLine(const char* text)
     m_lines.push_back(line);
 }
 
-void CCommaDelimit::SortByName()
-{
-    std::stable_sort(m_lines.begin(), m_lines.end(),
-                     [](const char* a, const char* b) { return CompareNames(a, b) < 0; });
-}
 
 char* CCommaDelimit::BinarySearch(const char* key, int (*compare)(const char*, const char*)) const
 {
@@ -132,10 +129,6 @@ char* CCommaDelimit::Find(const char* line) const
     return BinarySearch(line, &CompareLines);
 }
 
-char* CCommaDelimit::FindByName(const char* line) const
-{
-    return BinarySearch(line, &CompareNames);
-}
 
 void CCommaDelimit::Lookup(const char* name, std::string* line, int* index) const
 {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // A folder's comma-delimited index file held in memory as a list of lines. Character 0 of a line
@@ -104,6 +105,9 @@ private:
     std::string m_strLoadedText;
     std::optional<FILE_IDENTITY> m_loadedFile;
     std::vector<char*> m_lines;
+    // The name of each line, in line order, from the last SortByName until lines are added or
+    // moved: a look-up by name then reads no line again.
+    std::vector<std::string_view> m_names;
     int m_nCursor = 0;
     char m_szEmpty[1] = {'\0'};
     MessageHandler m_showMessage;

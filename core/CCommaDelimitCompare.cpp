@@ -127,6 +127,7 @@ int CCommaDelimit::CompareLines(const char* a, const char* b)
 void CCommaDelimit::Sort()
 {
     const CLocalTimeMemo days;
+    m_names.clear();
     std::vector<SortKey> keys;
     keys.reserve(m_lines.size());
     for (const char* line : m_lines)
@@ -143,4 +144,48 @@ void CCommaDelimit::Sort()
 int CCommaDelimit::CompareNames(const char* a, const char* b)
 {
     return CompareNameFields(SplitLine(a).name, SplitLine(b).name);
+}
+
+void CCommaDelimit::SortByName()
+{
+    struct NAMED_LINE
+    {
+        std::string_view name;
+        char* line;
+    };
+    std::vector<NAMED_LINE> named;
+    named.reserve(m_lines.size());
+    for (char* line : m_lines)
+        named.push_back({SplitLine(line).name, line});
+    std::stable_sort(named.begin(), named.end(), [](const NAMED_LINE& a, const NAMED_LINE& b) {
+        return CompareNameFields(a.name, b.name) < 0;
+    });
+    m_names.resize(named.size());
+    for (size_t i = 0; i < named.size(); ++i)
+    {
+        m_lines[i] = named[i].line;
+        m_names[i] = named[i].name;
+    }
+}
+
+// The same search as BinarySearch's, over the names kept by SortByName when they are current.
+char* CCommaDelimit::FindByName(const char* line) const
+{
+    if (m_names.size() != m_lines.size())
+        return BinarySearch(line, &CompareNames);
+    const std::string_view name = SplitLine(line).name;
+    int lo = 0;
+    int hi = GetCount() - 1;
+    while (lo <= hi)
+    {
+        const int mid = lo + (hi - lo) / 2;
+        const int order = CompareNameFields(name, m_names[static_cast<size_t>(mid)]);
+        if (order == 0)
+            return m_lines[static_cast<size_t>(mid)];
+        if (order < 0)
+            hi = mid - 1;
+        else
+            lo = mid + 1;
+    }
+    return nullptr;
 }

@@ -21,17 +21,41 @@ constexpr size_t kDateTimeLength = 19;
 constexpr size_t kLengthWithoutHundredths = 8;
 constexpr int kMetadataFields = 19; // fields 5 to 23
 
-// The elements of a line: the mark, then the fields.
-std::vector<std::string_view> SplitFields(std::string_view line)
+// The text of field n of a line (0: the mark); empty past the last.
+std::string_view CommaField(std::string_view line, int n)
 {
-    std::vector<std::string_view> fields;
-    fields.reserve(25);
+    size_t start = 0;
+    for (int k = 0; k < n; ++k)
+    {
+        const size_t comma = line.find(',', start);
+        if (comma == std::string_view::npos)
+            return {};
+        start = comma + 1;
+    }
+    const size_t end = line.find(',', start);
+    return line.substr(start, end == std::string_view::npos ? end : end - start);
+}
+
+// "%d of %d total files displayed."
+std::string DisplayedLine(int shown, int total)
+{
+    std::string text = std::to_string(shown);
+    text += " of ";
+    text += std::to_string(total);
+    text += " total files displayed.";
+    return text;
+}
+
+// The elements of a line: the mark, then the fields.
+void SplitFields(std::string_view line, std::vector<std::string_view>& fields)
+{
+    fields.clear();
     for (size_t start = 0;;)
     {
         const size_t comma = line.find(',', start);
         fields.push_back(line.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
         if (comma == std::string_view::npos)
-            return fields;
+            return;
         start = comma + 1;
     }
 }
@@ -50,7 +74,7 @@ bool MatchesExtensionFilter(std::string_view name, const std::vector<std::string
 bool IsOlderChooserIndex(const std::string& name)
 {
     const std::string lower = LowerCaseText(name);
-    const std::string current = LowerCaseText(CFileSelectIndex::kIndexFileName);
+    static const std::string current = LowerCaseText(CFileSelectIndex::kIndexFileName);
     return lower != current && lower.rfind("$fileselect", 0) == 0 &&
            lower.compare(lower.size() - 4, 4, ".idx") == 0;
 }
@@ -123,23 +147,25 @@ std::string CFileSelectIndex::BuildLine(const std::string& folder, const FOLDER_
 
 // pTimeOfSidecar: for a file of a sidecar type its sidecar's entry (the file's own without one);
 // null for other files, whose field 24 is not compared.
-bool CFileSelectIndex::IsLineCurrent(const char* line, const FOLDER_ENTRY& entry,
+bool CFileSelectIndex::IsLineCurrent(const char* text, const FOLDER_ENTRY& entry,
                                      const FOLDER_ENTRY* pTimeOfSidecar) const
 {
-    if (!IsTimeInWindow(entry.modified, ParseFixedDateTime(GetCommaField(line, 2))))
+    const std::string_view line(text);
+    if (!IsTimeInWindow(entry.modified, ParseFixedDateTime(CommaField(line, 2))))
         return false;
     if (!pTimeOfSidecar)
         return true;
-    std::string mtxChanged = GetCommaField(line, 24);
+    std::string_view mtxChanged = CommaField(line, 24);
     if (mtxChanged.size() < kDateTimeLength)
         mtxChanged = kEarliestMtxChanged;
     return IsTimeInWindow(pTimeOfSidecar->modified, ParseFixedDateTime(mtxChanged));
 }
 
-void CFileSelectIndex::MatchEntries(const std::string& folder, const EntryMap& entries, int total,
+void CFileSelectIndex::MatchEntries(const std::string& folder, CFolderEntryTable& entries, int total,
                                     CCommaDelimit& index, std::vector<std::string>& newLines)
 {
     int processed = 0;
+    std::string key = "0,";
     for (const auto& [name, entry] : entries)
     {
         if (Aborted())
@@ -150,11 +176,10 @@ void CFileSelectIndex::MatchEntries(const std::string& folder, const EntryMap& e
         const FOLDER_ENTRY* pSidecar = nullptr;
         const bool bSidecarType = IsAudioExtensionEx(extension);
         if (bSidecarType)
-        {
-            const auto found = entries.find(SidecarName(name));
-            pSidecar = found == entries.end() ? nullptr : &found->second;
-        }
-        char* line = index.FindByName(("0," + name).c_str());
+            pSidecar = entries.Find(SidecarName(name));
+        key.resize(2);
+        key += name;
+        char* line = index.FindByName(key.c_str());
         if (line && IsLineCurrent(line, entry, bSidecarType ? (pSidecar ? pSidecar : &entry) : nullptr))
             CCommaDelimit::MarkLine(line);
         else
@@ -187,7 +212,7 @@ std::unique_ptr<FILE_SELECT_LIST> CFileSelectIndex::RefreshIndex(const FILE_SELE
     index.SortByName();
     const bool bNoIndexFile = index.GetCount() == 0 && !CFTPFile().FileExists(path);
 
-    EntryMap entries;
+    CFolderEntryTable entries;
     int total = 0;
     bool bOlderIndex = false;
     CFolderEntries listing(folder);
@@ -199,8 +224,9 @@ std::unique_ptr<FILE_SELECT_LIST> CFileSelectIndex::RefreshIndex(const FILE_SELE
             continue;
         if (LowerExtensionWithDot(entry.name) != ".mtx")
             ++total;
-        entries.emplace(entry.name, entry);
+        entries.Add(entry);
     }
+    entries.Sort();
     // The notice tells of the change from the older index; a folder that never had one (a new
     // station's) gets its index without a word.
     if (bNoIndexFile && bOlderIndex && request.bShowMissingIndexNotice && m_missingIndexNotice)
@@ -268,18 +294,22 @@ std::unique_ptr<FILE_SELECT_LIST> CFileSelectIndex::ShowLines(const FILE_SELECT_
     list->nIndexLines = count;
 
     int examined = 0;
+    std::vector<std::string_view> fields;
+    fields.reserve(25);
+    list->rows.reserve(static_cast<size_t>(count));
     for (; examined < count && !Aborted(); ++examined)
     {
         const std::string_view line = index.GetLine(examined);
         if (!filter.empty() && LowerCaseText(std::string(line)).find(filter) == std::string::npos)
             continue;
-        const std::vector<std::string_view> fields = SplitFields(line);
+        SplitFields(line, fields);
         const std::string_view name = fields.size() > 1 ? fields[1] : std::string_view();
         if (!MatchesExtensionFilter(name, request.extensionFilter))
             continue;
         if (request.nMaxNameLength != 0 && name.size() > static_cast<size_t>(request.nMaxNameLength))
             continue;
         std::vector<std::string>& row = list->rows.emplace_back();
+        row.reserve(request.columnFields.size());
         for (const int field : request.columnFields)
         {
             std::string_view text =
@@ -288,10 +318,11 @@ std::unique_ptr<FILE_SELECT_LIST> CFileSelectIndex::ShowLines(const FILE_SELECT_
                 text = text.substr(0, kLengthWithoutHundredths);
             row.emplace_back(text);
         }
-        SetLine1(fmt::sprintf(kDisplayedLine, static_cast<int>(list->rows.size()), count));
+        if (m_pLines)
+            m_pLines->SetLine1(DisplayedLine(static_cast<int>(list->rows.size()), count));
     }
     // The rows listed, not the lines looked at: a filter leaves some out.
-    SetLine1(fmt::sprintf(kDisplayedLine, static_cast<int>(list->rows.size()), count));
+    SetLine1(DisplayedLine(static_cast<int>(list->rows.size()), count));
     list->nExamined = examined;
     list->bAborted = Aborted();
     if (!list->bAborted)

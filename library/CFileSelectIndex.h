@@ -6,7 +6,6 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -105,13 +104,12 @@ public:
     static bool IsExcluded(const FOLDER_ENTRY& entry, bool bExcludeTextFiles);
 
 private:
-    using EntryMap = std::map<std::string, FOLDER_ENTRY>;
 
     void SetLine1(const std::string& text) const;
     void SetLine2(const std::string& text) const;
     void PrepareLoader(CCommaDelimit& loader, const std::string& path) const;
     // Marks the lines of unchanged files and collects the lines of the others.
-    void MatchEntries(const std::string& folder, const EntryMap& entries, int total, CCommaDelimit& index,
+    void MatchEntries(const std::string& folder, CFolderEntryTable& entries, int total, CCommaDelimit& index,
                       std::vector<std::string>& newLines);
     bool IsLineCurrent(const char* line, const FOLDER_ENTRY& entry, const FOLDER_ENTRY* pSidecar) const;
     // The display pass over the lines of a loaded index.

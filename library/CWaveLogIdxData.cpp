@@ -5,6 +5,10 @@
 
 #include <fmt/printf.h>
 
+#include <algorithm>
+#include <functional>
+#include <string_view>
+
 CWaveLogIdxData::CWaveLogIdxData(const std::string& folder, const std::atomic<int32_t>& stopFlag,
                                  CAudioFileHeaderCache& cache)
     : m_strFolder(folder), m_stopFlag(stopFlag), m_cache(cache)
@@ -47,7 +51,7 @@ void CWaveLogIdxData::Clear()
 void CWaveLogIdxData::RecordsRemoved()
 {
     m_nLastFound = -1;
-    m_firstByName.clear();
+    m_nameSlots.clear();
     m_nNamesIndexed = 0;
 }
 
@@ -97,13 +101,61 @@ tagIndexStruct* CWaveLogIdxData::FindRecord(const std::string& name)
         return last;
     m_nLastFound = -1;
 
-    for (; m_nNamesIndexed < m_records.size(); ++m_nNamesIndexed)
-        m_firstByName.try_emplace(m_records[m_nNamesIndexed]->strLowerName, m_nNamesIndexed);
-    const auto found = m_firstByName.find(lowerName);
-    if (found == m_firstByName.end() || !matches(*m_records[found->second]))
+    IndexNewNames();
+    if (m_nameSlots.empty())
         return nullptr;
-    m_nLastFound = static_cast<int>(found->second);
-    return m_records[found->second].get();
+    const size_t mask = m_nameSlots.size() - 1;
+    for (size_t slot = std::hash<std::string_view>()(lowerName) & mask; m_nameSlots[slot] != 0; slot = (slot + 1) & mask)
+    {
+        const size_t position = m_nameSlots[slot] - 1;
+        if (m_records[position]->strLowerName != lowerName)
+            continue;
+        if (!matches(*m_records[position]))
+            return nullptr;
+        m_nLastFound = static_cast<int>(position);
+        return m_records[position].get();
+    }
+    return nullptr;
+}
+
+void CWaveLogIdxData::IndexNewNames()
+{
+    if (m_nNamesIndexed == m_records.size())
+        return;
+    // At most half the slots in use, so that a search meets a free one soon.
+    if (m_records.size() * 2 > m_nameSlots.size())
+    {
+        size_t size = 64;
+        while (size < m_records.size() * 2)
+            size *= 2;
+        std::vector<uint32_t> held;
+        held.reserve(m_nNamesIndexed);
+        for (const uint32_t slot : m_nameSlots)
+            if (slot != 0)
+                held.push_back(slot);
+        // In list order, so that the first record of a name keeps its place in front of others.
+        std::sort(held.begin(), held.end());
+        m_nameSlots.assign(size, 0);
+        const size_t mask = size - 1;
+        for (const uint32_t value : held)
+        {
+            size_t slot = std::hash<std::string_view>()(m_records[value - 1]->strLowerName) & mask;
+            while (m_nameSlots[slot] != 0)
+                slot = (slot + 1) & mask;
+            m_nameSlots[slot] = value;
+        }
+    }
+    const size_t mask = m_nameSlots.size() - 1;
+    for (; m_nNamesIndexed < m_records.size(); ++m_nNamesIndexed)
+    {
+        const std::string& name = m_records[m_nNamesIndexed]->strLowerName;
+        size_t slot = std::hash<std::string_view>()(name) & mask;
+        while (m_nameSlots[slot] != 0 && m_records[m_nameSlots[slot] - 1]->strLowerName != name)
+            slot = (slot + 1) & mask;
+        // A name held already keeps its first record.
+        if (m_nameSlots[slot] == 0)
+            m_nameSlots[slot] = static_cast<uint32_t>(m_nNamesIndexed + 1);
+    }
 }
 
 void CWaveLogIdxData::RemoveViewItem(int i)

@@ -7,7 +7,6 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -152,7 +151,6 @@ public:
     void RemoveViewItem(int i);
 
 private:
-    using EntryMap = std::map<std::string, FOLDER_ENTRY>;
     // The metadata date texts met during one load, each turned into its time once: most cuts
     // share a few (none, or the same start and stop dates).
     using DateMemo = std::unordered_map<std::string, CTime>;
@@ -160,6 +158,8 @@ private:
     tagIndexStruct* ParseLine(std::string_view line, DateMemo* pDates);
 
     void ForgetLastSort();
+    // Takes the names of the records added since the last look-up into the name slots.
+    void IndexNewNames();
     void ShowMessage(const std::string& text) const;
     tagIndexStruct* AddRecord();
     // The numbers the sorts use, from the record's texts (the sample rate and dates aside).
@@ -170,7 +170,7 @@ private:
     // Files whose names hold characters that no index line may carry get new names, their
     // sidecars with them; false, with the user told, when a name cannot be given.
     bool RenameForIndex(FOLDER_ENTRY& entry, FOLDER_ENTRY* pSidecar);
-    bool ListFolder(CFolderEntries& folder, EntryMap& entries, int& total);
+    bool ListFolder(CFolderEntries& folder, CFolderEntryTable& entries, int& total);
     void DeleteUnmarked();
     std::vector<tagIndexStruct*> OrderInPasses(std::vector<tagIndexStruct*> candidates) const;
     // The lines of the marked records, as the index file holds them.
@@ -188,9 +188,10 @@ private:
     std::vector<std::unique_ptr<tagIndexStruct>> m_records;
     std::vector<tagIndexStruct*> m_view;
     int m_nLastFound = -1;
-    // Lower-case name to the position of the first record of that name; covers the records
-    // before m_nNamesIndexed.
-    std::unordered_map<std::string, size_t> m_firstByName;
+    // The positions of the first record of each lower-case name, plus one, in slots found from
+    // the name's hash (0: a free slot); covers the records before m_nNamesIndexed. No name is
+    // copied: a look-up compares the records' own names.
+    std::vector<uint32_t> m_nameSlots;
     size_t m_nNamesIndexed = 0;
 
     std::string m_strFilter;

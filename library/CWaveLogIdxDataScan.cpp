@@ -44,7 +44,7 @@ bool IsNeverIndexed(const FOLDER_ENTRY& entry, const std::string& extension)
 }
 } // namespace
 
-bool CWaveLogIdxData::ListFolder(CFolderEntries& folder, EntryMap& entries, int& total)
+bool CWaveLogIdxData::ListFolder(CFolderEntries& folder, CFolderEntryTable& entries, int& total)
 {
     const CTime now = CTime::GetCurrentTime();
     CFTPFile files;
@@ -63,8 +63,9 @@ bool CWaveLogIdxData::ListFolder(CFolderEntries& folder, EntryMap& entries, int&
             continue;
         if (extension != ".mtx")
             ++total;
-        entries.emplace(entry.name, entry);
+        entries.Add(entry);
     }
+    entries.Sort();
     return !folder.Failed();
 }
 
@@ -116,7 +117,7 @@ bool CWaveLogIdxData::ScanFolder(const std::string& folder, IWaitLines* pWait)
 
     // The listing stays open while the files are read, so that each is opened inside it.
     CFolderEntries listing(m_strFolder);
-    EntryMap entries;
+    CFolderEntryTable entries;
     int total = 0;
     if (!ListFolder(listing, entries, total))
     {
@@ -134,10 +135,7 @@ bool CWaveLogIdxData::ScanFolder(const std::string& folder, IWaitLines* pWait)
             continue;
         FOLDER_ENTRY* pSidecar = nullptr;
         if (IsAudioExtensionEx(extension))
-        {
-            const auto sidecar = entries.find(SidecarName(entry.name));
-            pSidecar = sidecar == entries.end() ? nullptr : &sidecar->second;
-        }
+            pSidecar = entries.Find(SidecarName(entry.name));
 
         tagIndexStruct* record = FindRecord(entry.name);
         if (record && IsCurrent(*record, entry, pSidecar))

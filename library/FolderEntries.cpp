@@ -2,6 +2,7 @@
 
 #include "platform/PathMap.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -76,4 +77,27 @@ bool CFolderEntries::ReadEntry(const std::string& path, FOLDER_ENTRY& entry)
         return false;
     FillFromStatus(status, entry);
     return true;
+}
+
+// The positions are sorted, and the entries moved once into their places.
+void CFolderEntryTable::Sort()
+{
+    std::vector<uint32_t> order(m_items.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = static_cast<uint32_t>(i);
+    std::stable_sort(order.begin(), order.end(),
+                     [this](uint32_t a, uint32_t b) { return m_items[a].first < m_items[b].first; });
+    std::vector<Item> sorted;
+    sorted.reserve(m_items.size());
+    for (const uint32_t i : order)
+        if (sorted.empty() || sorted.back().first != m_items[i].first)
+            sorted.push_back(std::move(m_items[i]));
+    m_items = std::move(sorted);
+}
+
+FOLDER_ENTRY* CFolderEntryTable::Find(std::string_view name)
+{
+    const auto found = std::lower_bound(m_items.begin(), m_items.end(), name,
+                                        [](const Item& item, std::string_view key) { return item.first < key; });
+    return found != m_items.end() && found->first == name ? &found->second : nullptr;
 }

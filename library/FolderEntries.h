@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <dirent.h>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 // One entry of a folder as the indexes see it: name, kind, last-write time, 64-bit size and the
 // attributes that this file system has (read-only: the owner may not write it; hidden: the name
@@ -45,4 +48,28 @@ public:
 private:
     DIR* m_pFolder = nullptr;
     bool m_bFailed = false;
+};
+
+// The entries of a folder gathered for one pass, under the names they were listed with: walked in
+// the order of those names and found by name, as a map of them would be, but in one block of
+// memory. An entry's own name may change meanwhile (a rename); it stays under the listed one.
+class CFolderEntryTable
+{
+public:
+    using Item = std::pair<std::string, FOLDER_ENTRY>;
+
+    // A second entry of a name already added is dropped.
+    void Add(const FOLDER_ENTRY& entry) { m_items.emplace_back(entry.name, entry); }
+    // Orders the entries by name; called once all are added, before any look-up.
+    void Sort();
+    // The entry listed under the name; null when there is none.
+    FOLDER_ENTRY* Find(std::string_view name);
+
+    std::vector<Item>::iterator begin() { return m_items.begin(); }
+    std::vector<Item>::iterator end() { return m_items.end(); }
+    std::vector<Item>::const_iterator begin() const { return m_items.begin(); }
+    std::vector<Item>::const_iterator end() const { return m_items.end(); }
+
+private:
+    std::vector<Item> m_items;
 };
