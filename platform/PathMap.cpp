@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <dirent.h>
 #include <mutex>
+#include <string_view>
 #include <sys/stat.h>
 #include <ctime>
 #include <unordered_map>
@@ -151,9 +152,27 @@ std::string FindIgnoringCase(const std::string& folder, const std::string& name)
     }
     timespec readAt{};
     ::clock_gettime(CLOCK_REALTIME, &readAt);
+    const int64_t sinceChangeNs = (static_cast<int64_t>(readAt.tv_sec) - st.st_mtim.tv_sec) * 1'000'000'000 +
+                                  (readAt.tv_nsec - st.st_mtim.tv_nsec);
     DIR* dir = ::opendir(path.c_str());
     if (!dir)
         return {};
+    // A listing that will not be kept is not built: the entries are compared as they come.
+    if (sinceChangeNs <= kFolderTimeStepNs)
+    {
+        std::string chosen;
+        while (const dirent* entry = ::readdir(dir))
+        {
+            const std::string_view candidate(entry->d_name);
+            if (candidate.size() == name.size() &&
+                std::equal(candidate.begin(), candidate.end(), name.begin(),
+                           [](char a, char b) { return AsciiLower(a) == AsciiLower(b); }) &&
+                (chosen.empty() || candidate < chosen))
+                chosen = candidate;
+        }
+        ::closedir(dir);
+        return chosen;
+    }
     FOLDER_LISTING listing;
     listing.device = st.st_dev;
     listing.inode = st.st_ino;
@@ -167,15 +186,10 @@ std::string FindIgnoringCase(const std::string& folder, const std::string& name)
     ::closedir(dir);
     const auto found = listing.names.find(LowerName(name));
     std::string chosen = found == listing.names.end() ? std::string() : found->second;
-    const int64_t sinceChangeNs = (static_cast<int64_t>(readAt.tv_sec) - st.st_mtim.tv_sec) * 1'000'000'000 +
-                                  (readAt.tv_nsec - st.st_mtim.tv_nsec);
-    if (sinceChangeNs > kFolderTimeStepNs)
-    {
-        std::lock_guard guard(cache.lock);
-        if (cache.folders.size() >= kMostListings)
-            cache.folders.clear();
-        cache.folders[path] = std::move(listing);
-    }
+    std::lock_guard guard(cache.lock);
+    if (cache.folders.size() >= kMostListings)
+        cache.folders.clear();
+    cache.folders[path] = std::move(listing);
     return chosen;
 }
 

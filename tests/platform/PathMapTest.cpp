@@ -90,6 +90,17 @@ TEST_F(PathMapTest, MissingNamesResolveIgnoringCaseAndNewOnesKeepTheirCase)
     EXPECT_TRUE(fs::exists(m_dir / "Drive_X/Tarn/Made.txt"));
 }
 
+// Of several names that differ only in case, the least in byte order, whatever the order the
+// folder lists them in; a folder just written is searched as it is read.
+TEST_F(PathMapTest, OfNamesAlikeButForCaseTheLeastIsTaken)
+{
+    for (const char* name : {"Tarn/cut.wav", "Tarn/Cut.WAV", "Tarn/CUT.wav", "Tarn/cUT.WAV"})
+        Make(name, "data");
+    EXPECT_EQ(ResolvePath(m_home + "Tarn/CUT.WAV"), m_home + "Tarn/CUT.wav");
+    EXPECT_EQ(ResolvePath(m_home + "Tarn/cut.wav"), m_home + "Tarn/cut.wav") << "an exact name is taken as it is";
+    EXPECT_EQ(ResolvePath(m_home + "Tarn/cut.wa"), m_home + "Tarn/cut.wa");
+}
+
 TEST_F(PathMapTest, AFolderReadBeforeStillShowsNamesAddedOrRemovedSince)
 {
     Make("Carts/Cut1.WAV");
