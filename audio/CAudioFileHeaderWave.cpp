@@ -7,7 +7,9 @@
 #include "audio/MetadataText.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <string_view>
 
 namespace
 {
@@ -18,6 +20,9 @@ uint32_t GetLe32(const uint8_t* bytes)
 }
 
 constexpr std::string_view kBlockStart = "ZELKBEGN:";
+// "ZELK", the field's four letters and ':'.
+constexpr std::string_view kTagStart = "ZELK";
+constexpr size_t kTagLength = 9;
 constexpr size_t kBlockHeaderLength = 8; // "ZELKBEGN"
 } // namespace
 
@@ -126,8 +131,32 @@ bool CAudioFileHeader::ReadTaggedBlock(const MMCKINFO& riff, int64_t dataStart, 
     const size_t begin = text.find(kBlockStart);
     text.erase(0, begin != std::string::npos ? begin + kBlockStart.size()
                                              : std::min(text.size(), kBlockHeaderLength));
-    for (const TaggedField& field : TaggedFields())
-        ReadTag(text, std::string("ZELK") + field.tag + ":", this->*field.field);
+    // Where each field's tag first appears, found in one walk over the block's "ZELK"s instead of
+    // one search of the whole block per field; each field is then read from there.
+    const auto& fields = TaggedFields();
+    std::array<size_t, kTaggedFieldCount> first;
+    first.fill(std::string::npos);
+    size_t pending = fields.size();
+    const std::string_view block(text);
+    for (size_t at = block.find(kTagStart); at != std::string_view::npos && pending > 0;
+         at = block.find(kTagStart, at + 1))
+    {
+        if (at + kTagLength > block.size() || block[at + kTagLength - 1] != ':')
+            continue;
+        const std::string_view tag = block.substr(at + kTagStart.size(), 4);
+        for (size_t k = 0; k < fields.size(); ++k)
+            if (first[k] == std::string::npos && tag == fields[k].tag)
+            {
+                first[k] = at;
+                --pending;
+                break;
+            }
+    }
+    for (size_t k = 0; k < fields.size(); ++k)
+    {
+        const std::string_view from = first[k] == std::string::npos ? std::string_view() : block.substr(first[k]);
+        ReadTag(from, from.substr(0, std::min(from.size(), kTagLength)), this->*fields[k].field);
+    }
     return true;
 }
 

@@ -60,6 +60,29 @@ TEST_F(HeaderReadTest, FindsTheTaggedBlockAfterTheAudioData)
     }
 }
 
+// Each field is read from the first place its tag appears anywhere in the block, even inside
+// another field's value; a repeated tag is ignored, and a tag without a line end reads as empty.
+TEST_F(HeaderReadTest, EachFieldComesFromTheFirstPlaceItsTagAppears)
+{
+    const std::string block = "ZELKBEGN\r\n"
+                              "ZELKOUTC:says ZELKCATG:Inside\r\n"
+                              "ZELKCATG:Outside\r\n"
+                              "ZELKDESC: First <BR>line \r\n"
+                              "ZELKDESC:Second\r\n"
+                              "ZELKZELKARST:Band\r\n"
+                              "ZELKSTAT\r\n"
+                              "ZELKSTAT:Ready\r\n"
+                              "ZELKISRC:no line end";
+    ASSERT_TRUE(ReadBytes(PcmWave(1, 8000, 8, 800, "", InfoList(block))));
+    EXPECT_EQ(header.OutCue, "says ZELKCATG:Inside");
+    EXPECT_EQ(header.Category, "Inside");
+    EXPECT_EQ(header.Description, "First \r\nline");
+    EXPECT_EQ(header.Artist, "Band");
+    EXPECT_EQ(header.Status, "Ready");
+    EXPECT_EQ(header.ISRC, "");
+    EXPECT_EQ(header.Album, "");
+}
+
 TEST_F(HeaderReadTest, LengthComesFromTheFormatAndWideBlocksAreHeldToFour)
 {
     // 24-bit six channels: 18 bytes a frame, 100 ms of data.
