@@ -10,6 +10,13 @@
 // As "%0*d" with the width: at least width characters, zeros after any minus sign.
 inline void AppendZeroPadded(std::string& text, int64_t value, int width)
 {
+    // The two digits of most date and time fields.
+    if (width == 2 && value >= 0 && value < 100)
+    {
+        const char pair[2] = {static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)};
+        text.append(pair, 2);
+        return;
+    }
     char digits[24];
     const uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
     const auto end = std::to_chars(digits, digits + sizeof digits, magnitude).ptr;

@@ -9,6 +9,15 @@
 #include <functional>
 #include <string_view>
 
+namespace
+{
+// The hash's top bits, kept in a name slot beside the record's position.
+uint32_t HashBits(size_t hash)
+{
+    return static_cast<uint32_t>(hash >> (sizeof(size_t) * 8 - 32));
+}
+} // namespace
+
 CWaveLogIdxData::CWaveLogIdxData(const std::string& folder, const std::atomic<int32_t>& stopFlag,
                                  CAudioFileHeaderCache& cache)
     : m_strFolder(folder), m_stopFlag(stopFlag), m_cache(cache)
@@ -104,10 +113,13 @@ tagIndexStruct* CWaveLogIdxData::FindRecord(const std::string& name)
     IndexNewNames();
     if (m_nameSlots.empty())
         return nullptr;
+    const size_t hash = std::hash<std::string_view>()(lowerName);
     const size_t mask = m_nameSlots.size() - 1;
-    for (size_t slot = std::hash<std::string_view>()(lowerName) & mask; m_nameSlots[slot] != 0; slot = (slot + 1) & mask)
+    for (size_t slot = hash & mask; m_nameSlots[slot] != 0; slot = (slot + 1) & mask)
     {
-        const size_t position = m_nameSlots[slot] - 1;
+        if (m_nameSlots[slot] >> 32 != HashBits(hash))
+            continue;
+        const size_t position = (m_nameSlots[slot] & 0xFFFFFFFFu) - 1;
         if (m_records[position]->strLowerName != lowerName)
             continue;
         if (!matches(*m_records[position]))
@@ -128,18 +140,19 @@ void CWaveLogIdxData::IndexNewNames()
         size_t size = 64;
         while (size < m_records.size() * 2)
             size *= 2;
-        std::vector<uint32_t> held;
+        std::vector<uint64_t> held;
         held.reserve(m_nNamesIndexed);
-        for (const uint32_t slot : m_nameSlots)
+        for (const uint64_t slot : m_nameSlots)
             if (slot != 0)
                 held.push_back(slot);
         // In list order, so that the first record of a name keeps its place in front of others.
-        std::sort(held.begin(), held.end());
+        std::sort(held.begin(), held.end(),
+                  [](uint64_t a, uint64_t b) { return (a & 0xFFFFFFFFu) < (b & 0xFFFFFFFFu); });
         m_nameSlots.assign(size, 0);
         const size_t mask = size - 1;
-        for (const uint32_t value : held)
+        for (const uint64_t value : held)
         {
-            size_t slot = std::hash<std::string_view>()(m_records[value - 1]->strLowerName) & mask;
+            size_t slot = std::hash<std::string_view>()(m_records[(value & 0xFFFFFFFFu) - 1]->strLowerName) & mask;
             while (m_nameSlots[slot] != 0)
                 slot = (slot + 1) & mask;
             m_nameSlots[slot] = value;
@@ -149,12 +162,15 @@ void CWaveLogIdxData::IndexNewNames()
     for (; m_nNamesIndexed < m_records.size(); ++m_nNamesIndexed)
     {
         const std::string& name = m_records[m_nNamesIndexed]->strLowerName;
-        size_t slot = std::hash<std::string_view>()(name) & mask;
-        while (m_nameSlots[slot] != 0 && m_records[m_nameSlots[slot] - 1]->strLowerName != name)
+        const size_t hash = std::hash<std::string_view>()(name);
+        size_t slot = hash & mask;
+        while (m_nameSlots[slot] != 0 &&
+               (m_nameSlots[slot] >> 32 != HashBits(hash) ||
+                m_records[(m_nameSlots[slot] & 0xFFFFFFFFu) - 1]->strLowerName != name))
             slot = (slot + 1) & mask;
         // A name held already keeps its first record.
         if (m_nameSlots[slot] == 0)
-            m_nameSlots[slot] = static_cast<uint32_t>(m_nNamesIndexed + 1);
+            m_nameSlots[slot] = (uint64_t{HashBits(hash)} << 32) | (m_nNamesIndexed + 1);
     }
 }
 

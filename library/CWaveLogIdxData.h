@@ -188,10 +188,11 @@ private:
     std::vector<std::unique_ptr<tagIndexStruct>> m_records;
     std::vector<tagIndexStruct*> m_view;
     int m_nLastFound = -1;
-    // The positions of the first record of each lower-case name, plus one, in slots found from
-    // the name's hash (0: a free slot); covers the records before m_nNamesIndexed. No name is
-    // copied: a look-up compares the records' own names.
-    std::vector<uint32_t> m_nameSlots;
+    // The position of the first record of each lower-case name, plus one, in the low half of a
+    // slot found from the name's hash, whose high half holds that hash's top bits (0: a free
+    // slot); covers the records before m_nNamesIndexed. No name is copied: a look-up compares the
+    // records' own names, and only those whose hash bits match.
+    std::vector<uint64_t> m_nameSlots;
     size_t m_nNamesIndexed = 0;
 
     std::string m_strFilter;

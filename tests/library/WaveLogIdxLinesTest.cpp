@@ -192,6 +192,29 @@ TEST_F(WaveLogIdxLinesTest, NamesAlikeInTheirFirstTwelveCharactersAreToldApart)
     EXPECT_LT(key[0], 0) << "a first byte above 127 makes the number negative";
 }
 
+// Records added in batches between look-ups, hundreds of them: each is found by its name in any
+// letter case, and of names alike but for case the first record is found every time.
+TEST_F(WaveLogIdxLinesTest, TheFirstRecordOfANameIsFoundAsRecordsAreAdded)
+{
+    const tagIndexStruct& first = ParseOne(Line({"Jingle.wav"}));
+    ParseOne(Line({"JINGLE.WAV"}));
+    EXPECT_EQ(m_index.FindRecord("jingle.wav"), &first);
+    std::vector<const tagIndexStruct*> cuts;
+    for (int i = 0; i < 300; ++i)
+    {
+        cuts.push_back(&ParseOne(Line({"Cut" + std::to_string(i) + ".wav"})));
+        if (i % 37 != 0)
+            continue;
+        EXPECT_EQ(m_index.FindRecord("cut" + std::to_string(i) + ".WAV"), cuts.back()) << i;
+        EXPECT_EQ(m_index.FindRecord("jINGLE.wav"), &first) << i;
+    }
+    ParseOne(Line({"jingle.WAV"}));
+    for (int i = 0; i < 300; ++i)
+        EXPECT_EQ(m_index.FindRecord("CUT" + std::to_string(i) + ".wav"), cuts[static_cast<size_t>(i)]) << i;
+    EXPECT_EQ(m_index.FindRecord("JINGLE.wav"), &first);
+    EXPECT_EQ(m_index.FindRecord("cut300.wav"), nullptr);
+}
+
 TEST_F(WaveLogIdxLinesTest, SaveWritesMarkedRecordsThroughATemporaryNameAndARename)
 {
     // No records: a file of no bytes.
