@@ -113,14 +113,16 @@ int OpenSharedAt(int dirFd, const char* name, int flags, FileShare share, struct
         *status = st;
     if (!error)
         error = TakeShareMarks(fd, true, access == O_RDWR, share);
-    // A file that is already empty is not truncated, only given the times a truncation gives it:
-    // on ext4 a truncation, even of an empty file, makes the close write out everything written
-    // since, a wait of a second or more for a long recording into a new file.
+    // A file that is already empty is not truncated, only marked changed now: on ext4 a
+    // truncation, even of an empty file, makes the close write out everything written since, a
+    // wait of a second or more for a long recording into a new file. Both times are set to now,
+    // which any writer of the file may do (a time of its own choosing only the file's owner
+    // may set); where even that is refused the file is truncated as any other.
     if (!error && truncate)
     {
         struct stat now{};
-        const timespec changed[2] = {{0, UTIME_OMIT}, {0, UTIME_NOW}};
-        if (::fstat(fd, &now) == 0 && now.st_size == 0 ? ::futimens(fd, changed) != 0 : ::ftruncate(fd, 0) != 0)
+        const bool bMarked = ::fstat(fd, &now) == 0 && now.st_size == 0 && ::futimens(fd, nullptr) == 0;
+        if (!bMarked && ::ftruncate(fd, 0) != 0)
             error = errno;
     }
     if (error)

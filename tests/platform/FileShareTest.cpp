@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -103,6 +104,43 @@ TEST_F(FileShareTest, ATruncatingOpenMarksTheFileChangedWhetherItHeldDataOrNot)
         EXPECT_EQ(st.st_size, 0) << path;
         EXPECT_GT(st.st_mtim.tv_sec, old[1].tv_sec) << path;
     }
+}
+
+TEST_F(FileShareTest, AnyoneWhoMayWriteAFileOfAnotherUserOpensItTruncating)
+{
+    // Workstations sharing a folder run as different users: a file another one made, empty or
+    // not, is opened truncating by a user who may only write it, not own it.
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs a second user to own the files";
+    const std::string empty = (m_dir / "empty.bin").string();
+    ::close(::open(empty.c_str(), O_RDWR | O_CREAT, 0666));
+    std::filesystem::permissions(m_dir, std::filesystem::perms::all);
+    for (const std::string& path : {m_path, empty})
+    {
+        ASSERT_EQ(::chown(path.c_str(), 65533, 65533), 0);
+        ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+    }
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(100);
+        int failed = 0;
+        for (const std::string& path : {m_path, empty})
+        {
+            const int fd = OpenShared(path, O_RDWR | O_CREAT | O_TRUNC, FileShare::DenyWrite);
+            failed = failed * 2 + (fd < 0 ? 1 : 0);
+            if (fd >= 0)
+                ::close(fd);
+        }
+        ::_exit(failed);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the empty file refused, 2: the other";
+    EXPECT_EQ(std::filesystem::file_size(m_path), 0u);
 }
 
 TEST_F(FileShareTest, RegionLocksConflictBetweenOpensButNotWithShareMarks)
