@@ -258,9 +258,10 @@ LEVELS Levels16(const uint8_t* p, uint32_t nSamples, int nChannels)
             {
                 Samples value;
                 std::memcpy(&value, p, sizeof value);
-                // The magnitude in 16 bits (-32768 gives 32768 unsigned).
+                // The magnitude in 16 bits, subtracted unsigned: -32768 gives 32768, where a signed
+                // subtraction would overflow.
                 const Samples sign = value >> 15;
-                const auto magnitude = reinterpret_cast<Magnitudes>((value ^ sign) - sign);
+                const Magnitudes magnitude = reinterpret_cast<Magnitudes>(value ^ sign) - reinterpret_cast<Magnitudes>(sign);
                 peak = peak > magnitude ? peak : magnitude;
                 const HalfMagnitudes low = __builtin_shufflevector(magnitude, magnitude, 0, 1, 2, 3, 4, 5, 6, 7);
                 const HalfMagnitudes high =
