@@ -49,18 +49,32 @@ tagFolderCache* CAudioFileHeaderCache::FindFolder(const std::string& folder)
     return found == m_folders.end() ? nullptr : found->second.get();
 }
 
-CAudioFileHeaderCache::HeaderPtr CAudioFileHeaderCache::GetHeader(const std::string& path, int64_t maxAgeMs)
+// Headers are asked for folder after folder, so the folder asked for last is found again without
+// making its name and looking it up.
+tagFolderCache& CAudioFileHeaderCache::FolderFor(const std::string& path)
 {
-    const CTime now = CTime::GetCurrentTime();
-    ++m_statistics.nCacheAccesses;
-    const std::string folderName = FolderOf(path);
+    const size_t separator = LastSeparator(path);
+    const std::string_view name =
+        separator == std::string::npos || separator == 0 ? std::string_view(path) : std::string_view(path).substr(0, separator);
+    if (m_pLastFolder && name == m_strLastFolder)
+        return *m_pLastFolder;
+    const std::string folderName(name);
     tagFolderCache* pFolder = FindFolder(folderName);
     if (!pFolder)
     {
         LoadFolder(folderName);
         pFolder = FindFolder(folderName);
     }
-    tagFolderCache& folder = *pFolder;
+    m_strLastFolder = folderName;
+    m_pLastFolder = pFolder;
+    return *pFolder;
+}
+
+CAudioFileHeaderCache::HeaderPtr CAudioFileHeaderCache::GetHeader(const std::string& path, int64_t maxAgeMs)
+{
+    const CTime now = CTime::GetCurrentTime();
+    ++m_statistics.nCacheAccesses;
+    tagFolderCache& folder = FolderFor(path);
 
     const HeaderPtr* found = folder.entries.Find(path);
     if (!found)
@@ -124,14 +138,7 @@ bool CAudioFileHeaderCache::RefreshEntry(const std::string& path, CAudioFileHead
 CAudioFileHeaderCache::HeaderPtr CAudioFileHeaderCache::FindCached(const std::string& path)
 {
     ++m_statistics.nCacheAccesses;
-    const std::string folderName = FolderOf(path);
-    tagFolderCache* pFolder = FindFolder(folderName);
-    if (!pFolder)
-    {
-        LoadFolder(folderName);
-        pFolder = FindFolder(folderName);
-    }
-    tagFolderCache& folder = *pFolder;
+    tagFolderCache& folder = FolderFor(path);
     const HeaderPtr* found = folder.entries.Find(path);
     return found ? *found : nullptr;
 }

@@ -79,6 +79,8 @@ public:
 
 private:
     tagFolderCache* FindFolder(const std::string& folder);
+    // The folder of the path, loaded when new.
+    tagFolderCache& FolderFor(const std::string& path);
     void LoadFolder(const std::string& folder);
     void SaveFolder(tagFolderCache& folder);
     // Adds the records of the folder's $Cache.idx that are whole.
@@ -94,6 +96,9 @@ private:
     AUDIO_CACHE_STATISTICS m_statistics;
     AUDIO_METADATA_SETTINGS m_settings;
     std::unordered_map<std::string, std::unique_ptr<tagFolderCache>> m_folders;
+    // The folder FolderFor gave last (folders are never dropped) and its name.
+    std::string m_strLastFolder;
+    tagFolderCache* m_pLastFolder = nullptr;
     int m_nBusyCount = 0;
     uint64_t m_nLastSaveTick = 0;
 };

@@ -317,7 +317,14 @@ bool CImportLogStatusDlg::FindLogFile()
         m_findTimers.Mark(0);
         return false;
     };
-    const std::string importFolder = AppendBackslash(m_settings.strImportFolder);
+    // The import folder with its separator is made again only when the folder changes: a lookup
+    // runs per cart.
+    if (m_strImportFolderOf != m_settings.strImportFolder || m_strImportFolder.empty())
+    {
+        m_strImportFolderOf = m_settings.strImportFolder;
+        m_strImportFolder = AppendBackslash(m_settings.strImportFolder);
+    }
+    const std::string& importFolder = m_strImportFolder;
     if (HasTwoColons(cart))
         return notFound(importFolder, cart);
     if (ClimbsOut(cart))
@@ -326,17 +333,18 @@ bool CImportLogStatusDlg::FindLogFile()
         return notFound(importFolder, cart);
     }
     std::string ownFolder;
-    if (const size_t separator = cart.find_last_of("\\/"); separator != std::string::npos && separator > 0)
+    if (const size_t separator = LastSeparator(cart); separator != std::string::npos && separator > 0)
     {
         ownFolder = cart.substr(0, separator + 1);
         cart.erase(0, separator + 1);
         Timing("CImportLogStatusDlg::FindLogFile Cart %s names its own folder %s.\n", cart, ownFolder);
     }
-    std::string searchFolder = ownFolder.empty() ? importFolder : ownFolder;
+    const std::string* pSearchFolder = ownFolder.empty() ? &importFolder : &ownFolder;
+    std::string customFolder;
     m_findTimers.Mark(0);
     // The clock is read only for the timing log: the lookups run once per cart.
     auto start = m_bTiming ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point();
-    Lookup(searchFolder, cart);
+    Lookup(*pSearchFolder, cart);
     if (m_bTiming)
         Timing("CImportLogStatusDlg::FindLogFile Search for specified filename %s took %d ms.\n", cart,
                ElapsedMs(start));
@@ -346,14 +354,14 @@ bool CImportLogStatusDlg::FindLogFile()
         {
             if (m_bTiming)
                 start = std::chrono::steady_clock::now();
-            const std::string folder = AppendBackslash(custom);
-            Lookup(folder, cart);
+            customFolder = AppendBackslash(custom);
+            Lookup(customFolder, cart);
             if (m_bTiming)
                 Timing("CImportLogStatusDlg::FindLogFile Search cusdir for specified filename %s took %d ms.\n", cart,
                        ElapsedMs(start));
             if (m_bFound && !m_bRejected)
             {
-                searchFolder = folder;
+                pSearchFolder = &customFolder;
                 m_multiPath.push_back(ImportReportCode(cart));
                 break;
             }
@@ -364,7 +372,7 @@ bool CImportLogStatusDlg::FindLogFile()
         std::string extension;
         CFTPFile::SplitPathParts(cart, nullptr, nullptr, &extension);
         // The lookup gives the extension with its dot.
-        m_strResolvedPath = searchFolder + cart + (extension.empty() ? m_strExtension : std::string());
+        m_strResolvedPath = *pSearchFolder + cart + (extension.empty() ? m_strExtension : std::string());
     }
     else if (!m_bFound)
         m_strResolvedPath = (ownFolder.empty() ? importFolder : ownFolder) + cart;
@@ -372,7 +380,7 @@ bool CImportLogStatusDlg::FindLogFile()
              m_services.pRotationEngine->m_settings.bPlayWaveNameCodeCanStoreRotations && !m_strResolvedName.empty())
     {
         // The placed line keeps the rotation itself.
-        m_strResolvedPath = searchFolder + cart;
+        m_strResolvedPath = *pSearchFolder + cart;
         m_record.strCart = m_strResolvedPath;
     }
     m_findTimers.Mark(0);
