@@ -96,7 +96,10 @@ CLocalTimeMemo::~CLocalTimeMemo()
 // of the one after, so the one-day look around any time of the day sees no change.
 const CLocalTimeMemo::DAY* CLocalTimeMemo::SteadyDayOf(int64_t utcSeconds)
 {
-    if (!t_pMemo)
+    // A garbled time far past any year the zone can break down is left to it as without a memo:
+    // its day's start and the days around it could lie beyond the time type's range.
+    constexpr int64_t kFarthest = int64_t{1} << 55; // about a billion years
+    if (!t_pMemo || utcSeconds > kFarthest || utcSeconds < -kFarthest)
         return nullptr;
     const int64_t day = FloorDiv(utcSeconds, kDay);
     DAY& entry = t_pMemo->m_days[static_cast<size_t>(day) % kDays];

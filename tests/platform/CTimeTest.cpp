@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -116,6 +117,18 @@ TEST_P(CTimeMemoTest, AMemoOfTheDaysGivesWhatTheZoneGives)
                       .GetTime(),
                   WithMktime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
                              local.tm_sec))
+            << GetParam() << " at " << t;
+    }
+    // A garbled count of seconds (an old index line's Changed field) beyond any year the zone can
+    // break down reads as it does without a memo.
+    for (const int64_t t : {INT64_MAX, INT64_MIN, int64_t{100000000000000000}, int64_t{-100000000000000000}})
+    {
+        const std::time_t plain = static_cast<std::time_t>(t);
+        std::tm expected{};
+        localtime_r(&plain, &expected);
+        const std::tm local = CTime(t).Local();
+        EXPECT_EQ((std::array<int, 4>{local.tm_year, local.tm_mon, local.tm_mday, local.tm_hour}),
+                  (std::array<int, 4>{expected.tm_year, expected.tm_mon, expected.tm_mday, expected.tm_hour}))
             << GetParam() << " at " << t;
     }
     // Fields that carry over, as mktime carries them.
