@@ -13,7 +13,9 @@
 
 #include <fmt/printf.h>
 
+#include <filesystem>
 #include <future>
+#include <utility>
 #include <unistd.h>
 
 namespace
@@ -199,6 +201,30 @@ TEST_F(FileSelectIndexTest, ARefreshOfAnUnchangedFolderLeavesTheIndexFileAsItIs)
     EXPECT_EQ(HeaderReads(counting2), 1);
     EXPECT_NE(FILE_IDENTITY::Of(IndexPath()), written);
     EXPECT_EQ(Column(*after, 3), (std::vector<std::string>{"After!", "Spot one"}));
+}
+
+// Another workstation's save of the index while a refresh runs (here at its first progress line,
+// after its load) is replaced by this refresh's lines, though they equal what it had read.
+TEST_F(FileSelectIndexTest, AnIndexSavedByAnotherWorkstationDuringARefreshIsWrittenAgain)
+{
+    for (int i = 0; i < CFileSelectIndex::kProgressEvery; ++i)
+        LibraryFolder::SetModified(m_folder.File(fmt::format("cut{:03}.dat", i)), kBase);
+    ASSERT_TRUE(Refresh()->bSaved);
+    const std::string ours = TestFolder::Read(IndexPath());
+    std::string theirs = ours;
+    theirs.replace(theirs.find(",cut000.dat,"), 12, ",cut999.dat,");
+    bool bTheirsSaved = false;
+    m_lines.onLine2 = [&](const std::string&) {
+        if (std::exchange(bTheirsSaved, true))
+            return;
+        // As every workstation saves: a new file renamed over the index.
+        TestFolder::Write(IndexPath() + ".theirs", theirs);
+        std::filesystem::rename(IndexPath() + ".theirs", IndexPath());
+    };
+    const auto list = Refresh();
+    ASSERT_TRUE(bTheirsSaved) << "no progress line came";
+    EXPECT_TRUE(list->bSaved);
+    EXPECT_EQ(TestFolder::Read(IndexPath()), ours);
 }
 
 // The notice tells of the move from an older index: a folder that never had one gets its index
