@@ -62,7 +62,10 @@ public:
     {
         if (m_pid > 0)
         {
-            ::kill(m_pid, SIGTERM);
+            // Killed outright: a SIGTERM that lands just as Radicale's main loop enters select()
+            // waits there for a connection that never comes, and the server never exits. What it
+            // answered is already in its storage.
+            ::kill(m_pid, SIGKILL);
             ::waitpid(m_pid, nullptr, 0);
         }
     }
