@@ -276,6 +276,36 @@ TEST_F(HeaderCacheTest, AFolderThatCannotBeSavedDoesNotHoldUpTheOthers)
     EXPECT_TRUE(std::filesystem::exists(CacheFile()));
 }
 
+// Look-ups that go from folder to folder keep each header in its own folder: each folder's cache
+// file holds its own cuts, and a removed entry is gone from its folder.
+TEST_F(HeaderCacheTest, LookUpsFromFolderToFolderKeepEachHeaderInItsFolder)
+{
+    SaveToDisk(true);
+    const std::string a = MakeWave("a.wav", "A");
+    const std::string b = folder.Path("more/") + "b.wav";
+    CAudioFileHeader source;
+    source.Description = "B";
+    WriteFileBytes(b, PcmWave(2, 44100, 16, 4000, "", InfoList(source.GetTaggedText())));
+    for (const std::string& path : {a, b, a, b})
+        ASSERT_TRUE(cache.GetHeader(path, kAge)) << path;
+    cache.SaveIfDue(kAge);
+    cache.SaveIfDue(kAge + 1);
+    EXPECT_EQ(ReadFileBytes(CacheFile()).find(b), std::string::npos) << "the other folder's cut";
+
+    CAudioFileHeaderCache other(&ini);
+    for (const auto& [path, title] : {std::pair{a, "A"}, std::pair{b, "B"}, std::pair{a, "A"}})
+    {
+        const auto loaded = other.FindCached(path);
+        ASSERT_TRUE(loaded) << path;
+        EXPECT_EQ(loaded->Description, title);
+    }
+    EXPECT_EQ(other.GetStatistics().nFilesReadFromDisk, 0);
+
+    cache.RemoveFile(b);
+    EXPECT_EQ(cache.FindCached(b), nullptr);
+    EXPECT_TRUE(cache.FindCached(a));
+}
+
 TEST_F(HeaderCacheTest, AGrowingFolderKeepsTheHeadersItHolds)
 {
     // 15,006 entries fill the first table to the point where the next miss grows it.

@@ -228,6 +228,37 @@ TEST_F(RotationEngineTest, ValidityOfCuts)
     EXPECT_EQ(Lookup("DAY").valid, 1);
 }
 
+// The second name (NAME_1) answers only when the first is missing, empty or invalid; a valid
+// first name ends the lookup even when a second exists.
+TEST_F(RotationEngineTest, TheSecondNameAnswersOnlyForAFirstThatDoesNot)
+{
+    const TEST_CUT expired = StoppingAt("03/01/2025 00:00:00");
+    TEST_CUT empty;
+    empty.nLengthMs = 0;
+    struct CASE
+    {
+        const char* name;
+        const TEST_CUT* first; // null: no first file
+        const TEST_CUT* second;
+        const char* expected;
+        int valid;
+    };
+    const TEST_CUT plain;
+    for (const CASE& c : {CASE{"BOTH", &plain, &plain, "BOTH.wav", 1}, CASE{"OLD", &expired, &plain, "OLD_1.wav", 1},
+                          CASE{"NONE", nullptr, &plain, "NONE_1.wav", 1}, CASE{"ZERO", &empty, &plain, "ZERO_1.wav", 1},
+                          CASE{"ALONE", &expired, nullptr, "ALONE.wav", 0}})
+    {
+        if (c.first)
+            Cut(std::string(c.name) + ".wav", *c.first);
+        if (c.second)
+            Cut(std::string(c.name) + "_1.wav", *c.second);
+        const RESULT r = Lookup(c.name);
+        EXPECT_EQ(r.FileName(), c.expected) << c.name;
+        EXPECT_EQ(r.valid, c.valid) << c.name;
+        EXPECT_EQ(r.found, 1) << c.name;
+    }
+}
+
 TEST_F(RotationEngineTest, NestedRotationsStopAtTheDepth)
 {
     Cut("END.wav");
@@ -339,6 +370,33 @@ TEST_F(RotationEngineTest, FastLookupUsesTheFolderListing)
     engine.DeleteAllpDirCaches();
     fast("NEWER");
     EXPECT_EQ(r.result, 1);
+}
+
+// Fast lookups that go from folder to folder each use the listing of their own folder, and a name
+// with a folder of its own is looked for under the folder given.
+TEST_F(RotationEngineTest, FastLookupsFolderAfterFolderUseEachFoldersListing)
+{
+    const std::string other = folder.Path("other/");
+    Cut("A.wav");
+    WriteTestCut(other + "B.wav");
+    WriteTestCut(folder.Path("audio/sub/") + "C.wav");
+    RESULT r;
+    CPlayRotationEngine::HeaderPtr header;
+    const auto fast = [&](const std::string& in, const std::string& name) {
+        r = RESULT{};
+        r.result = engine.GetAudioFileFast(in, name, false, &now, true, true, false, &r.listPath, &r.path, &header,
+                                           &r.found, &r.valid, &r.invalid, &r.bFromRotation, 10, &r.extension);
+        return r.result != 0 ? r.path : std::string();
+    };
+    for (int round = 0; round < 2; ++round)
+    {
+        EXPECT_EQ(fast(dir, "A"), dir + "A.wav") << round;
+        EXPECT_EQ(fast(other, "B"), other + "B.wav") << round;
+        EXPECT_EQ(fast(dir, "B"), "") << round;
+        EXPECT_EQ(fast(other, "A"), "") << round;
+        EXPECT_EQ(fast(dir, "sub/C"), dir + "sub/C.wav") << round;
+        EXPECT_EQ(fast(other, "sub/C"), "") << round;
+    }
 }
 
 TEST_F(RotationEngineTest, PlayEngineLookupsAdvanceAndChoicesDoNot)

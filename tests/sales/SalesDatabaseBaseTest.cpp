@@ -137,6 +137,44 @@ TEST_F(SalesDatabaseBaseTest, AddNewInsertsAndReadsBackTheNumberTheDatabaseGave)
     EXPECT_TRUE(boxes.empty());
 }
 
+// Rows inserted one after another that write different columns each put their values into their own
+// columns, and a recordset opened again on another table inserts into that table.
+TEST_F(SalesDatabaseBaseTest, EachInsertWritesItsOwnColumnsOfItsOwnTable)
+{
+    ASSERT_EQ(rs.OpenStaticQuery("SELECT * FROM PitchData ORDER BY PitchID"), 1);
+    const auto insert = [this](int64_t nUnique, const char* person, int64_t nFlag) {
+        rs.AddNew();
+        rs.SetLongField("UniqueID", nUnique);
+        if (person)
+            rs.SetStringField("SalesPerson", person);
+        if (nFlag)
+            rs.SetLongField("Flag", nFlag);
+        rs.Update();
+    };
+    insert(10, "EF", 0);
+    insert(11, nullptr, 5);
+    insert(12, "GH", 0);
+    insert(13, "IJ", 7);
+    insert(14, nullptr, 9);
+    rs.Close();
+    EXPECT_EQ(Dump("SELECT UniqueID, SalesPerson, Flag FROM PitchData WHERE UniqueID >= 10 ORDER BY UniqueID"),
+              "UniqueID|SalesPerson|Flag\n10|EF|\n11||5\n12|GH|\n13|IJ|7\n14||9\n");
+
+    ASSERT_EQ(rs.OpenStaticQuery("CREATE TABLE Other (OtherID INTEGER PRIMARY KEY, UniqueID INTEGER, Name TEXT,"
+                                 " Flag INTEGER, Seen DATETIME)"),
+              1);
+    ASSERT_EQ(rs.OpenStaticQuery("SELECT * FROM Other"), 1);
+    // The same columns by position as the last insert into PitchData.
+    rs.AddNew();
+    rs.SetLongField("UniqueID", 20);
+    rs.SetLongField("Flag", 3);
+    rs.Update();
+    rs.Close();
+    EXPECT_EQ(Dump("SELECT UniqueID, Flag FROM Other"), "UniqueID|Flag\n20|3\n");
+    EXPECT_EQ(Scalar("SELECT count(*) FROM PitchData"), "8");
+    EXPECT_TRUE(boxes.empty());
+}
+
 TEST_F(SalesDatabaseBaseTest, FindRunsOffTheRowsInEitherDirection)
 {
     ASSERT_EQ(rs.OpenStaticQuery("SELECT * FROM PitchData ORDER BY UniqueID"), 1);
