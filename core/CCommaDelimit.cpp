@@ -108,20 +108,7 @@ void CCommaDelimit::AddLine(const char* text)
 
 char* CCommaDelimit::BinarySearch(const char* key, int (*compare)(const char*, const char*)) const
 {
-    int lo = 0;
-    int hi = GetCount() - 1;
-    while (lo <= hi)
-    {
-        const int mid = lo + (hi - lo) / 2;
-        const int order = compare(key, m_lines[static_cast<size_t>(mid)]);
-        if (order == 0)
-            return m_lines[static_cast<size_t>(mid)];
-        if (order < 0)
-            hi = mid - 1;
-        else
-            lo = mid + 1;
-    }
-    return nullptr;
+    return BinarySearchBy([&](size_t index) { return compare(key, m_lines[index]); });
 }
 
 char* CCommaDelimit::Find(const char* line) const

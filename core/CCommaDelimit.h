@@ -98,6 +98,26 @@ private:
     bool GrowLines(size_t capacity);
     int FindMark(int from, char mark);
     char* BinarySearch(const char* key, int (*compare)(const char*, const char*)) const;
+    // The line whose order is 0, found by halving the sorted lines on the sign of orderAt(index)
+    // (the line looked for against line index); null when there is none.
+    template <typename OrderAt>
+    char* BinarySearchBy(OrderAt orderAt) const
+    {
+        int lo = 0;
+        int hi = GetCount() - 1;
+        while (lo <= hi)
+        {
+            const int mid = lo + (hi - lo) / 2;
+            const int order = orderAt(static_cast<size_t>(mid));
+            if (order == 0)
+                return m_lines[static_cast<size_t>(mid)];
+            if (order < 0)
+                hi = mid - 1;
+            else
+                lo = mid + 1;
+        }
+        return nullptr;
+    }
 
     std::string m_strIndexPath;
     bool m_bLoading = false;

@@ -174,18 +174,5 @@ char* CCommaDelimit::FindByName(const char* line) const
     if (m_names.size() != m_lines.size())
         return BinarySearch(line, &CompareNames);
     const std::string_view name = SplitLine(line).name;
-    int lo = 0;
-    int hi = GetCount() - 1;
-    while (lo <= hi)
-    {
-        const int mid = lo + (hi - lo) / 2;
-        const int order = CompareNameFields(name, m_names[static_cast<size_t>(mid)]);
-        if (order == 0)
-            return m_lines[static_cast<size_t>(mid)];
-        if (order < 0)
-            hi = mid - 1;
-        else
-            lo = mid + 1;
-    }
-    return nullptr;
+    return BinarySearchBy([&](size_t index) { return CompareNameFields(name, m_names[index]); });
 }

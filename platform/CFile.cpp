@@ -98,6 +98,19 @@ void CFile::ThrowErrno(int error) const
     throw CFileException(CFileException::CauseFromErrno(error), error, m_strFileName);
 }
 
+bool CFile::PositionedWriteWentThrough(ssize_t written) const
+{
+    if (written < 0)
+    {
+        if (errno == EINTR)
+            return false;
+        ThrowErrno(errno);
+    }
+    if (written == 0)
+        ThrowErrno(ENOSPC);
+    return true;
+}
+
 uint64_t CFile::Seek(int64_t offset, unsigned from)
 {
     const int whence = from == current ? SEEK_CUR : from == end ? SEEK_END : SEEK_SET;
@@ -165,14 +178,8 @@ void CFile::WriteAt(uint64_t offset, const void* buffer, unsigned count)
     while (done < count)
     {
         const ssize_t n = ::pwrite(m_hFile, in + done, count - done, static_cast<off_t>(offset + done));
-        if (n < 0)
-        {
-            if (errno == EINTR)
-                continue;
-            ThrowErrno(errno);
-        }
-        if (n == 0)
-            ThrowErrno(ENOSPC);
+        if (!PositionedWriteWentThrough(n))
+            continue;
         done += static_cast<unsigned>(n);
     }
 }
@@ -189,14 +196,8 @@ void CFile::WriteGatheredAt(uint64_t offset, std::span<const std::span<const uin
     {
         const auto count = static_cast<int>(std::min<size_t>(rest.size(), IOV_MAX));
         const ssize_t n = ::pwritev(m_hFile, rest.data(), count, static_cast<off_t>(offset));
-        if (n < 0)
-        {
-            if (errno == EINTR)
-                continue;
-            ThrowErrno(errno);
-        }
-        if (n == 0)
-            ThrowErrno(ENOSPC);
+        if (!PositionedWriteWentThrough(n))
+            continue;
         offset += static_cast<uint64_t>(n);
         // A short write leaves the rest of the pieces, the first one perhaps in part.
         auto written = static_cast<size_t>(n);

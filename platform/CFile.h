@@ -2,6 +2,8 @@
 
 #include "platform/CFileException.h"
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <span>
 #include <string>
@@ -72,6 +74,9 @@ public:
 
 protected:
     [[noreturn]] void ThrowErrno(int error) const;
+    // A positioned write's result: false when a signal interrupted it (write again); an error, or
+    // a write of nothing (the disk full), throws.
+    bool PositionedWriteWentThrough(ssize_t written) const;
 
     std::string m_strFileName;
 };
