@@ -5,10 +5,6 @@
 #include "automation/commands/CommandTypes.h"
 #include "automation/commands/CreatePlaylistCommand.h"
 
-#include "platform/PathMap.h"
-
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <limits>
 #include <vector>
@@ -36,16 +32,7 @@ CPlaylistLoader::~CPlaylistLoader()
 
 CPlaylistLoader::FILE_STAMP CPlaylistLoader::StampOf(const std::string& path)
 {
-    FILE_STAMP stamp;
-    struct stat status{};
-    if (path.empty() || ::stat(ResolvePath(path).c_str(), &status) != 0)
-        return stamp;
-    stamp.bFound = true;
-    stamp.nSize = static_cast<int64_t>(status.st_size);
-    stamp.nModifiedNs = static_cast<int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
-    stamp.nDevice = static_cast<uint64_t>(status.st_dev);
-    stamp.nInode = static_cast<uint64_t>(status.st_ino);
-    return stamp;
+    return path.empty() ? std::nullopt : FILE_IDENTITY::Of(path);
 }
 
 bool CPlaylistLoader::Continue(const std::string& path, CPlaylist& owner)

@@ -3,9 +3,11 @@
 #include "automation/commands/CPlaylistCommand.h"
 #include "automation/playlist/PlaylistFileRecords.h"
 #include "platform/CFile.h"
+#include "platform/FileIdentity.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,16 +55,8 @@ public:
     // the loader is idle again.
     LOADED_PLAYLIST Take();
 
-    // What identifies a file's content: it is another file when any of them differs.
-    struct FILE_STAMP
-    {
-        bool bFound = false;
-        int64_t nSize = 0;
-        int64_t nModifiedNs = 0;
-        uint64_t nDevice = 0;
-        uint64_t nInode = 0;
-        bool operator==(const FILE_STAMP&) const = default;
-    };
+    // What identifies a file's content (none for a path with no file): another file when it differs.
+    using FILE_STAMP = std::optional<FILE_IDENTITY>;
     static FILE_STAMP StampOf(const std::string& path);
 
 private:
