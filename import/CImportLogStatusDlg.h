@@ -242,10 +242,6 @@ private:
     int m_nRetries = 0;
     int m_nMaxRetries = 100;
 
-    // The import folder with a separator at its end, and the folder it was made from.
-    std::string m_strImportFolder;
-    std::string m_strImportFolderOf;
-
     std::string m_strPromptedPrefix;
     int m_nAutoNameCounter = 0;
     std::vector<std::string> m_customFolders;

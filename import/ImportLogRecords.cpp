@@ -317,14 +317,7 @@ bool CImportLogStatusDlg::FindLogFile()
         m_findTimers.Mark(0);
         return false;
     };
-    // The import folder with its separator is made again only when the folder changes: a lookup
-    // runs per cart.
-    if (m_strImportFolderOf != m_settings.strImportFolder || m_strImportFolder.empty())
-    {
-        m_strImportFolderOf = m_settings.strImportFolder;
-        m_strImportFolder = AppendBackslash(m_settings.strImportFolder);
-    }
-    const std::string& importFolder = m_strImportFolder;
+    const std::string importFolder = AppendBackslash(m_settings.strImportFolder);
     if (HasTwoColons(cart))
         return notFound(importFolder, cart);
     if (ClimbsOut(cart))
