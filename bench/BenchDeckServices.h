@@ -3,6 +3,7 @@
 #include "audio/CAudioFileHeaderCache.h"
 #include "automation/AutomationServices.h"
 #include "automation/playlist/CPlayRotationEngine.h"
+#include "automation/playlist/CPlayStateWriter.h"
 #include "automation/commands/CommandTypes.h"
 #include "automation/commands/CreatePlaylistCommand.h"
 #include "commands/PlayCommandServices.h"
@@ -13,8 +14,8 @@
 #include <string>
 
 // The program around the benches' decks: a tick clock and the time it gives, the null device,
-// the one header cache, the rotation engine and the play lines' services, registered for the
-// playlist lines while it lives. Decks made on it must go before it does.
+// the one header cache, the one play-state writer the decks share (as the program's do), the
+// rotation engine and the play lines' services, registered for the playlist lines while it lives. Decks made on it must go before it does.
 class CBenchDeckServices
 {
 public:
@@ -23,6 +24,7 @@ public:
         : m_strSysdat(sysdat), m_strHome(home)
     {
         m_services.pCommandsToSkip = &m_skip;
+        m_services.pStateWriter = &m_stateWriter;
         m_services.Now = [this] { return m_start + static_cast<int64_t>((m_nTick - kFirstTick) / 1000); };
         m_services.TickMs = [this] { return m_nTick; };
         m_services.AppTickMs = [this] { return m_nTick; };
@@ -64,6 +66,7 @@ public:
     uint64_t m_nTick = kFirstTick;
     CNullAudioDevices m_devices;
     CAudioFileHeaderCache m_cache;
+    CPlayStateWriter m_stateWriter;
     AUTOMATION_SERVICES m_services;
 
 private:
