@@ -7,14 +7,12 @@
 #include "audio/CAudioFileHeaderCache.h"
 #include "audio/CDecodeStream.h"
 #include "audio/MetadataFiles.h"
+#include "audio/SampleLevels.h"
 #include "core/PathText.h"
 
 #include <fmt/printf.h>
 
 #include <algorithm>
-#include <bit>
-#include <cstdlib>
-#include <cstring>
 
 namespace
 {
@@ -22,57 +20,6 @@ constexpr int kLevelSlotsPerSecond = 20;
 constexpr int kMsPerLevelSlot = 50;
 constexpr int kMsPerHour = 3600000;
 
-// The sum of the absolute samples of one channel over n frames.
-int64_t SumChannel(const uint8_t* pData, uint32_t nFrames, int nChannel, int nChannels, int nBits)
-{
-    int64_t sum = 0;
-    const int nSampleBytes = nBits / 8;
-    for (uint32_t frame = 0; frame < nFrames; ++frame)
-    {
-        const uint8_t* p = pData + (static_cast<size_t>(frame) * nChannels + nChannel) * nSampleBytes;
-        int sample = 0;
-        if (nBits == 16)
-        {
-            int16_t value = 0;
-            std::memcpy(&value, p, 2);
-            sample = value;
-        }
-        else
-            sample = static_cast<int8_t>(*p) * 256;
-        sum += std::abs(sample);
-    }
-    return sum;
-}
-
-// The same for both channels of 16-bit stereo in one pass, which the compiler can vectorise: a
-// meter's level is summed over every buffer played. A frame's two little-endian samples are read
-// as one word of this little-endian machine.
-static_assert(std::endian::native == std::endian::little);
-void SumStereo16(const uint8_t* pData, uint32_t nFrames, int64_t& left, int64_t& right)
-{
-    // 65536 samples of at most 32768 fit a 32-bit sum.
-    constexpr uint32_t kChunk = 65536;
-    left = 0;
-    right = 0;
-    for (uint32_t first = 0; first < nFrames; first += kChunk)
-    {
-        const uint32_t n = std::min(kChunk, nFrames - first);
-        const uint8_t* p = pData + static_cast<size_t>(first) * 4;
-        uint32_t sumLeft = 0;
-        uint32_t sumRight = 0;
-        for (uint32_t frame = 0; frame < n; ++frame)
-        {
-            uint32_t both = 0;
-            std::memcpy(&both, p + static_cast<size_t>(frame) * 4, 4);
-            const int32_t leftSample = static_cast<int16_t>(both & 0xFFFF);
-            const int32_t rightSample = static_cast<int32_t>(both) >> 16;
-            sumLeft += static_cast<uint32_t>(leftSample < 0 ? -leftSample : leftSample);
-            sumRight += static_cast<uint32_t>(rightSample < 0 ? -rightSample : rightSample);
-        }
-        left += sumLeft;
-        right += sumRight;
-    }
-}
 } // namespace
 
 int CAudioObject::GetElapsedMs()
@@ -168,15 +115,9 @@ void CAudioObject::ComputeLevels(const uint8_t* pData, uint32_t nBytes, int64_t 
         const int64_t slot = p * kLevelSlotsPerSecond / nRate;
         const int64_t slotEnd = (slot + 1) * nRate / kLevelSlotsPerSecond + 1;
         const auto n = static_cast<uint32_t>(std::min<int64_t>(slotEnd - p, nRemaining));
-        int64_t sumLeft = 0;
-        int64_t sumRight = 0;
-        if (nChannels == 2 && nBits == 16)
-            SumStereo16(pData, n, sumLeft, sumRight);
-        else
-        {
-            sumLeft = SumChannel(pData, n, 0, nChannels, nBits);
-            sumRight = nChannels == 2 ? SumChannel(pData, n, 1, nChannels, nBits) : sumLeft;
-        }
+        const SAMPLE_LEVELS levels = SampleLevels(pData, n, nChannels, nBits);
+        const int64_t sumLeft = levels.sum[0];
+        const int64_t sumRight = nChannels == 2 ? levels.sum[1] : sumLeft;
         if (static_cast<int64_t>(m_arrLeftLevels.size()) <= slot)
         {
             m_arrLeftLevels.resize(static_cast<size_t>(slot + 1));

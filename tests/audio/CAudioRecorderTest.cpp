@@ -365,7 +365,8 @@ TEST_F(RecorderTest, LevelsArePeakAndMeanOfEachChannelOverWholeFrames)
         mono.push_back(stereo[n]);
     // So many full-scale samples that a running total kept in 32 bits would wrap.
     const std::vector<int16_t> longFullScale(2'200'000, int16_t{-32768});
-    const std::vector<uint8_t> eightBitStereo = {0x80, 1, 2, 1, 2, 1};
+    // 8-bit samples are unsigned: 128 is silence, 0 the loudest low and 255 the loudest high.
+    const std::vector<uint8_t> eightBitStereo = {128, 130, 130, 127, 0, 255};
 
     struct Case
     {
@@ -382,7 +383,8 @@ TEST_F(RecorderTest, LevelsArePeakAndMeanOfEachChannelOverWholeFrames)
         {"16-bit mono, right = left", bytesOf(mono), 1, 16, 32768, 68768 / 37, 32768, 68768 / 37},
         {"a stray byte is no sample", monoWithStrayByte, 1, 16, 32768, 68768 / 37, 32768, 68768 / 37},
         {"long full scale", bytesOf(longFullScale), 1, 16, 32768, 32768, 32768, 32768},
-        {"8-bit stereo", eightBitStereo, 2, 8, 32768, (32768 + 512 + 512) / 3, 256, 256},
+        {"8-bit stereo", eightBitStereo, 2, 8, 32768, (0 + 512 + 32768) / 3, 32512, (512 + 256 + 32512) / 3},
+        {"8-bit silence", std::vector<uint8_t>(64, 128), 1, 8, 0, 0, 0, 0},
     };
     CNullAudioDevices devices;
     for (const Case& c : cases)
