@@ -8,12 +8,17 @@ extern "C" {
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace
 {
 constexpr AVSampleFormat kOutFormat = AV_SAMPLE_FMT_S16;
 // The MP3 decoder's own delay, which the encoder delay and padding of a LAME tag leave out.
 constexpr int kMp3DecoderDelay = 529;
+// Containers that store a track as its blocks back to back from the start of its data, and whose
+// demuxer places a seek, and stamps the packets after it, by the byte rate the header states. That
+// rate is exact only for plain samples: for blocks of many frames it is rounded, or just wrong.
+constexpr const char* kBlockContainers[] = {"wav", "w64"};
 
 int64_t FramesOf(const AVStream& stream, int64_t timestamp, int rate)
 {
@@ -64,7 +69,27 @@ bool CDecodeStream::Impl::Open(const std::string& url, const AVInputFormat* pFor
         lengthFrames = av_rescale(pFormat->duration, frequency, AV_TIME_BASE);
     pPacket = av_packet_alloc();
     pFrame = av_frame_alloc();
+    MeasureBlocks();
     return pPacket && pFrame;
+}
+
+void CDecodeStream::Impl::MeasureBlocks()
+{
+    AVCodecParameters& codec = *pFormat->streams[nStream]->codecpar;
+    const char* name = pFormat->iformat->name;
+    if (codec.block_align <= 0 ||
+        std::none_of(std::begin(kBlockContainers), std::end(kBlockContainers),
+                     [name](const char* container) { return std::strcmp(name, container) == 0; }))
+        return;
+    // Blocks of one frame are plain samples, which the demuxer places exactly. A codec whose
+    // frames are not counted by the bytes (MPEG audio, whose block is often a byte) is placed by
+    // its frames' own timestamps.
+    const int frames = av_get_audio_frame_duration2(&codec, codec.block_align);
+    if (frames > 1 && av_get_audio_frame_duration2(&codec, 2 * codec.block_align) == 2 * frames)
+    {
+        m_nBlockBytes = codec.block_align;
+        m_nBlockFrames = frames;
+    }
 }
 
 bool CDecodeStream::Impl::OpenDecoder()
@@ -229,11 +254,10 @@ bool CDecodeStream::Impl::Convert(const AVFrame& frame, uint8_t* out, unsigned r
     else
         pending.resize(bytes);
 
-    const AVStream& stream = *pFormat->streams[nStream];
-    const int64_t start = stream.start_time == AV_NOPTS_VALUE ? 0 : stream.start_time;
     pendingFirstFrame = frame.best_effort_timestamp == AV_NOPTS_VALUE
                             ? -1
-                            : FramesOf(stream, frame.best_effort_timestamp - start, frequency);
+                            : FramesOf(*pFormat->streams[nStream], frame.best_effort_timestamp - StartTimestamp(),
+                                       frequency);
     return true;
 }
 
@@ -249,32 +273,94 @@ unsigned CDecodeStream::Impl::TakePending(uint8_t* out, unsigned count)
 
 bool CDecodeStream::Impl::Seek(int64_t frame)
 {
-    const AVStream& stream = *pFormat->streams[nStream];
-    const int64_t start = stream.start_time == AV_NOPTS_VALUE ? 0 : stream.start_time;
-    const int64_t timestamp = start + av_rescale_q(frame, AVRational{1, frequency}, stream.time_base);
     bAtStart = false;
+    // Blocks whose start cannot be found are placed by their timestamps, as before.
+    if (m_nBlockFrames > 0 && m_n64DataStart < 0 && !FindDataStart())
+        m_nBlockFrames = 0;
+    if (m_nBlockFrames > 0)
+        return SeekToBlock(frame);
+    if (!SeekToTimestamp(StartTimestamp() + av_rescale_q(frame, AVRational{1, frequency},
+                                                         pFormat->streams[nStream]->time_base)))
+        return false;
+    // The demuxer lands on a packet at or before the frame.
+    bAtStart = frame == 0;
+    DecodeUpTo(frame, -1, true);
+    return true;
+}
+
+bool CDecodeStream::Impl::FindDataStart()
+{
+    if (av_seek_frame(pFormat, nStream, StartTimestamp(), AVSEEK_FLAG_BACKWARD) < 0)
+        return false;
+    while (av_read_frame(pFormat, pPacket) >= 0)
+    {
+        const bool bTrack = pPacket->stream_index == nStream;
+        const int64_t position = pPacket->pos;
+        av_packet_unref(pPacket);
+        if (bTrack)
+        {
+            if (position < 0)
+                return false;
+            m_n64DataStart = position;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CDecodeStream::Impl::SeekToBlock(int64_t frame)
+{
+    // The block that holds the frame is found by bytes, and its first frame by count: the
+    // timestamps the demuxer puts on the packets after it are the header's byte rate's.
+    const int64_t block = frame / m_nBlockFrames;
+    if (av_seek_frame(pFormat, -1, m_n64DataStart + block * m_nBlockBytes, AVSEEK_FLAG_BYTE) < 0)
+        return false;
+    Restart();
+    bAtStart = frame == 0;
+    DecodeUpTo(frame, block * m_nBlockFrames, false);
+    return true;
+}
+
+bool CDecodeStream::Impl::SeekToTimestamp(int64_t timestamp)
+{
     if (av_seek_frame(pFormat, nStream, timestamp, AVSEEK_FLAG_BACKWARD) < 0)
         return false;
+    Restart();
+    return true;
+}
+
+int64_t CDecodeStream::Impl::StartTimestamp() const
+{
+    const AVStream& stream = *pFormat->streams[nStream];
+    return stream.start_time == AV_NOPTS_VALUE ? 0 : stream.start_time;
+}
+
+void CDecodeStream::Impl::Restart()
+{
     avcodec_flush_buffers(pCodec);
     swr_free(&pConverter);
     pending.clear();
     pendingPos = 0;
     bInputEnded = false;
     bEnded = false;
+}
 
-    // The demuxer lands on a packet at or before the frame: decode up to it, dropping what comes
-    // before and cutting the piece that holds it.
-    bAtStart = frame == 0;
+void CDecodeStream::Impl::DecodeUpTo(int64_t frame, int64_t next, bool bTimestamps)
+{
+    // What comes before the frame is dropped, and the piece that holds it cut. A decoder that
+    // splits a packet stamps only the first piece of it; the others follow on from it.
     while (DecodeMore())
     {
-        if (pendingFirstFrame < 0)
-            return true;
+        const int64_t first = bTimestamps && pendingFirstFrame >= 0 ? pendingFirstFrame : next;
+        // Nothing tells where an unstamped first piece starts: it is taken as the frame.
+        if (first < 0)
+            return;
         const int64_t frames = static_cast<int64_t>(pending.size() / BytesPerFrame());
-        if (pendingFirstFrame + frames > frame)
+        if (first + frames > frame)
         {
-            pendingPos = static_cast<size_t>(std::max<int64_t>(frame - pendingFirstFrame, 0)) * BytesPerFrame();
-            return true;
+            pendingPos = static_cast<size_t>(std::max<int64_t>(frame - first, 0)) * BytesPerFrame();
+            return;
         }
+        next = first + frames;
     }
-    return true;
 }

@@ -34,6 +34,8 @@ struct CDecodeStream::Impl
     // bytes (the bytes written in *pWritten), otherwise into pending; false at the end of the data.
     bool DecodeMore(uint8_t* out = nullptr, unsigned room = 0, unsigned* pWritten = nullptr);
     unsigned TakePending(uint8_t* out, unsigned count);
+    // Decodes from a place whose frame is known up to this one, so that the next byte handed out
+    // is its first.
     bool Seek(int64_t frame);
 
     AVFormatContext* pFormat = nullptr;
@@ -65,9 +67,28 @@ private:
     bool Convert(const AVFrame& frame, uint8_t* out, unsigned room, unsigned& written);
     // The converter for the frame's format; made again when the format changes mid-stream.
     bool PrepareConverter(const AVFrame& frame);
+    // Takes the track as a run of blocks when its container stores it as one.
+    void MeasureBlocks();
+    // The byte the track's first block starts at, from the first packet after a seek to the start.
+    bool FindDataStart();
+    bool SeekToBlock(int64_t frame);
+    bool SeekToTimestamp(int64_t timestamp);
+    int64_t StartTimestamp() const;
+    // Forgets what was decoded before the demuxer moved.
+    void Restart();
+    // Decodes up to the frame and leaves pending at it. A piece starts where its timestamp says
+    // (unless bTimestamps is false) or where the one before it ended; the first without one at
+    // next (-1: unknown).
+    void DecodeUpTo(int64_t frame, int64_t next, bool bTimestamps);
 
     AVChannelLayout m_outLayout{};
     AVChannelLayout m_inLayout{};
     int m_nInFormat = -1;
     int m_nInRate = 0;
+    // A track stored as equal blocks back to back, each decoding to the same count of frames (the
+    // ADPCM of a WAV): the bytes and frames of one, and the byte the first starts at (-1 until
+    // known). No blocks: 0 frames.
+    int m_nBlockBytes = 0;
+    int m_nBlockFrames = 0;
+    int64_t m_n64DataStart = -1;
 };

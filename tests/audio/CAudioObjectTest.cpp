@@ -15,6 +15,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -196,6 +197,53 @@ TEST_F(AudioObjectTest, PauseAndResumeLoseAndRepeatNothing)
         EXPECT_EQ(played, samples);
         channel.Eject();
     }
+}
+
+TEST_F(AudioObjectTest, AnAdpcmWavePlaysFromTheFrameItIsCuedOrResumedAt)
+{
+    // The channel hands a WAV it cannot read itself to the decoder. 8 blocks of 2041 frames at
+    // 8 kHz: 2041 ms, so that every millisecond is a whole number of frames.
+    const std::string path = folder.Path("adpcm.wav");
+    int nBlockFrames = 0;
+    ASSERT_TRUE(EncodeSweepBlocks(path, "wav", "adpcm_ima_wav", 8000, 1, 8, 0, &nBlockFrames));
+    ASSERT_EQ(nBlockFrames, 2041);
+    // What the ffmpeg tool decodes the whole file to.
+    ASSERT_TRUE(RunFfmpeg("-i \"" + path + "\" -f s16le -c:a pcm_s16le \"" + path + ".raw\""));
+    const std::string raw = ReadFileBytes(path + ".raw");
+    std::vector<int16_t> samples(raw.size() / 2);
+    std::memcpy(samples.data(), raw.data(), samples.size() * 2);
+    ASSERT_EQ(samples.size(), 8u * 2041);
+
+    // The last milliseconds asked: from inside the first, the third and the last block, and whole.
+    for (const int msBeforeEnd : {2000, 1500, 230, 0})
+    {
+        SCOPED_TRACE(msBeforeEnd);
+        rig.devices.ClearOutputRecords();
+        ASSERT_TRUE(channel.Open(path));
+        ASSERT_TRUE(channel.PrepareToPlay(msBeforeEnd));
+        ASSERT_TRUE(channel.Play());
+        rig.Advance(2500, Owner(channel));
+        const size_t nFirstFrame = msBeforeEnd ? samples.size() - static_cast<size_t>(msBeforeEnd) * 8 : 0;
+        EXPECT_EQ(PlayedSamples(rig.devices.GetOutputRecords().at(0)),
+                  std::vector<int16_t>(samples.begin() + static_cast<ptrdiff_t>(nFirstFrame), samples.end()));
+        channel.Eject();
+    }
+
+    // A pause closes the device; the resume prepares it again where the audio stopped.
+    rig.devices.ClearOutputRecords();
+    ASSERT_TRUE(channel.Open(path));
+    ASSERT_TRUE(channel.Play());
+    rig.Advance(700, Owner(channel));
+    channel.Pause();
+    channel.Pause();
+    rig.Advance(2000, Owner(channel));
+    const std::vector<NULL_OUTPUT_RECORD> records = rig.devices.GetOutputRecords();
+    ASSERT_EQ(records.size(), 2u);
+    std::vector<int16_t> played = PlayedSamples(records[0]);
+    const std::vector<int16_t> rest = PlayedSamples(records[1]);
+    played.insert(played.end(), rest.begin(), rest.end());
+    EXPECT_EQ(played, samples);
+    channel.Eject();
 }
 
 TEST_F(AudioObjectTest, StatusLineShowsTheNameAndTimeLeftOrTheLastStatusForFiveSeconds)

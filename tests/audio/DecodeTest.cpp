@@ -148,6 +148,74 @@ TEST_F(DecodeTest, SetPositionStartsTheNextReadAtThatByte)
     EXPECT_FALSE(stream.SetPosition((kPatternFrames + 1) * 4ull));
 }
 
+// A WAV (or Wave64) of ADPCM blocks is decoded by the library, whose own seek places a position by
+// the byte rate the header states. Every block decodes on its own, so the audio from a frame is
+// the whole decode's from that frame, to the sample.
+TEST_F(DecodeTest, SetPositionInAWaveOfAdpcmBlocksStartsAtThatFrame)
+{
+    const struct
+    {
+        const char* file;
+        const char* muxer;
+        const char* encoder;
+        int rate;
+        int channels;
+        int64_t headerBitRate; // 0: the blocks' own
+    } cases[] = {
+        {"ima.wav", "wav", "adpcm_ima_wav", 44100, 2, 0},
+        {"ima-mono.wav", "wav", "adpcm_ima_wav", 22050, 1, 0},
+        {"ms.wav", "wav", "adpcm_ms", 44100, 2, 0},
+        {"ms-mono.wav", "wav", "adpcm_ms", 8000, 1, 0},
+        // The ffmpeg tool states its default rate, not the blocks' one.
+        {"ima-nominal.wav", "wav", "adpcm_ima_wav", 44100, 2, 128000},
+        {"ms.w64", "w64", "adpcm_ms", 44100, 2, 0},
+    };
+    constexpr int kBlocks = 400;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        int blockFrames = 0;
+        ASSERT_TRUE(EncodeSweepBlocks(Path(c.file), c.muxer, c.encoder, c.rate, c.channels, kBlocks, c.headerBitRate,
+                                      &blockFrames));
+        const int64_t frames = int64_t{kBlocks} * blockFrames;
+        const size_t frameBytes = 2u * c.channels;
+        CDecodeStream whole;
+        ASSERT_TRUE(whole.Create(Path(c.file)));
+        const std::string expected = DecodeAll(whole, 4096);
+        ASSERT_EQ(expected.size(), static_cast<size_t>(frames) * frameBytes);
+        ASSERT_EQ(whole.GetLength(), expected.size());
+
+        // One stream seeks back and forth as a deck does; a fresh one seeks once, as a cue start.
+        CDecodeStream stream;
+        ASSERT_TRUE(stream.Create(Path(c.file)));
+        const int64_t positions[] = {
+            blockFrames / 3,       // inside the first block
+            0,                     // back to the start
+            blockFrames,           // on a block's first frame
+            5 * blockFrames - 1,   // on a block's last frame
+            frames / 2 + 7,        // mid-file, where a rounded byte rate has drifted
+            frames - blockFrames,  // the last block
+            frames - 10,           // near the end
+            2 * blockFrames + 100, // back near the start
+            frames,                // the end: nothing more
+        };
+        for (const int64_t frame : positions)
+        {
+            SCOPED_TRACE(frame);
+            const size_t at = static_cast<size_t>(frame) * frameBytes;
+            // Compared whole, not printed: a failure would print megabytes.
+            ASSERT_TRUE(stream.SetPosition(at));
+            std::string got = DecodeAll(stream, 4096);
+            EXPECT_TRUE(got == expected.substr(at)) << got.size() << " bytes";
+            CDecodeStream fresh;
+            ASSERT_TRUE(fresh.Create(Path(c.file)));
+            ASSERT_TRUE(fresh.SetPosition(at));
+            got = DecodeAll(fresh, 4096);
+            EXPECT_TRUE(got == expected.substr(at)) << got.size() << " bytes";
+        }
+    }
+}
+
 TEST_F(DecodeTest, EachSourceIsTakenByItsOwnWayOfCreation)
 {
     const struct

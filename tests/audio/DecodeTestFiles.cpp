@@ -32,7 +32,7 @@ struct EncoderParts
     }
 };
 
-// The first sample format of the encoder that FillTone can write.
+// The first sample format of the encoder that Fill can write.
 AVSampleFormat PickFormat(const AVCodec& codec)
 {
     for (const AVSampleFormat* format = codec.sample_fmts; format && *format != AV_SAMPLE_FMT_NONE; ++format)
@@ -41,14 +41,29 @@ AVSampleFormat PickFormat(const AVCodec& codec)
     return AV_SAMPLE_FMT_NONE;
 }
 
-void FillTone(AVFrame& frame, int firstFrame, int rate)
+// The value of the signal at a frame, from -1 to 1.
+using Signal = double (*)(int64_t frame, int channel, int rate);
+
+double Tone(int64_t frame, int, int rate)
+{
+    return 0.5 * std::sin(2 * M_PI * 440.0 * static_cast<double>(frame) / rate);
+}
+
+// Its pitch rises from 100 Hz by 1 kHz a second, the right side's a little higher: no stretch
+// repeats another, and swapped sides show.
+double Sweep(int64_t frame, int channel, int rate)
+{
+    const double t = static_cast<double>(frame) / rate;
+    return 0.5 * std::sin(2 * M_PI * (100.0 + 10.0 * channel + 500.0 * t) * t);
+}
+
+void Fill(AVFrame& frame, int64_t firstFrame, int rate, Signal signal)
 {
     const int channels = frame.ch_layout.nb_channels;
     for (int i = 0; i < frame.nb_samples; ++i)
-    {
-        const double value = 0.5 * std::sin(2 * M_PI * 440.0 * (firstFrame + i) / rate);
         for (int c = 0; c < channels; ++c)
         {
+            const double value = signal(firstFrame + i, c, rate);
             const auto s16 = static_cast<int16_t>(value * 32767);
             if (frame.format == AV_SAMPLE_FMT_S16)
                 reinterpret_cast<int16_t*>(frame.data[0])[i * channels + c] = s16;
@@ -57,7 +72,6 @@ void FillTone(AVFrame& frame, int firstFrame, int rate)
             else
                 reinterpret_cast<float*>(frame.data[c])[i] = static_cast<float>(value);
         }
-    }
 }
 
 bool WritePackets(EncoderParts& parts, const AVFrame* pFrame)
@@ -74,10 +88,13 @@ bool WritePackets(EncoderParts& parts, const AVFrame* pFrame)
     }
     return true;
 }
-} // namespace
 
-bool EncodeToneFile(const std::string& path, const char* muxer, const char* encoder, int rate, int channels,
-                    int frames)
+// Encodes the signal: frames of them, or (frames < 0) -frames whole frames of the encoder's,
+// whose size goes to *pFrameSize. The stream states the bit rate given, or else a block encoder's
+// the one its blocks make.
+bool EncodeSignal(const std::string& path, const char* muxer, const char* encoder, int rate, int channels,
+                  int64_t bitRate, int frames, Signal signal, int* pFrameSize = nullptr,
+                  int64_t streamBitRate = 0)
 {
     EncoderParts parts;
     const AVCodec* pEncoder = avcodec_find_encoder_by_name(encoder);
@@ -89,7 +106,7 @@ bool EncodeToneFile(const std::string& path, const char* muxer, const char* enco
         return false;
     parts.pCodec->sample_rate = rate;
     parts.pCodec->sample_fmt = PickFormat(*pEncoder);
-    parts.pCodec->bit_rate = 128000;
+    parts.pCodec->bit_rate = bitRate;
     parts.pCodec->time_base = AVRational{1, rate};
     av_channel_layout_default(&parts.pCodec->ch_layout, channels);
     if (parts.pOutput->oformat->flags & AVFMT_GLOBALHEADER)
@@ -97,6 +114,10 @@ bool EncodeToneFile(const std::string& path, const char* muxer, const char* enco
     if (avcodec_open2(parts.pCodec, pEncoder, nullptr) < 0 ||
         avcodec_parameters_from_context(pStream->codecpar, parts.pCodec) < 0)
         return false;
+    if (streamBitRate > 0)
+        pStream->codecpar->bit_rate = streamBitRate;
+    else if (parts.pCodec->block_align > 0 && parts.pCodec->frame_size > 0)
+        pStream->codecpar->bit_rate = int64_t{parts.pCodec->block_align} * 8 * rate / parts.pCodec->frame_size;
     pStream->time_base = AVRational{1, rate};
     if (avio_open(&parts.pOutput->pb, path.c_str(), AVIO_FLAG_WRITE) < 0 ||
         avformat_write_header(parts.pOutput, nullptr) < 0)
@@ -105,6 +126,10 @@ bool EncodeToneFile(const std::string& path, const char* muxer, const char* enco
     parts.pFrame = av_frame_alloc();
     parts.pPacket = av_packet_alloc();
     const int piece = parts.pCodec->frame_size > 0 ? parts.pCodec->frame_size : 1024;
+    if (pFrameSize)
+        *pFrameSize = piece;
+    if (frames < 0)
+        frames = -frames * piece;
     for (int done = 0; done < frames; done += piece)
     {
         av_frame_unref(parts.pFrame);
@@ -115,11 +140,24 @@ bool EncodeToneFile(const std::string& path, const char* muxer, const char* enco
         if (av_channel_layout_copy(&parts.pFrame->ch_layout, &parts.pCodec->ch_layout) < 0 ||
             av_frame_get_buffer(parts.pFrame, 0) < 0)
             return false;
-        FillTone(*parts.pFrame, done, rate);
+        Fill(*parts.pFrame, done, rate, signal);
         if (!WritePackets(parts, parts.pFrame))
             return false;
     }
     return WritePackets(parts, nullptr) && av_write_trailer(parts.pOutput) == 0;
+}
+} // namespace
+
+bool EncodeToneFile(const std::string& path, const char* muxer, const char* encoder, int rate, int channels,
+                    int frames)
+{
+    return EncodeSignal(path, muxer, encoder, rate, channels, 128000, frames, Tone);
+}
+
+bool EncodeSweepBlocks(const std::string& path, const char* muxer, const char* encoder, int rate, int channels,
+                       int blocks, int64_t headerBitRate, int* pBlockFrames)
+{
+    return EncodeSignal(path, muxer, encoder, rate, channels, 0, -blocks, Sweep, pBlockFrames, headerBitRate);
 }
 
 bool SoxToneFile(const std::string& path, int rate, int channels, const std::string& length)

@@ -10,6 +10,13 @@
 bool EncodeToneFile(const std::string& path, const char* muxer, const char* encoder, int rate, int channels,
                     int frames);
 
+// A sweep whose pitch rises along it, so that no stretch repeats another, written with FFmpeg's
+// muxer and block encoder ("wav" and "adpcm_ima_wav", for example) in that many whole blocks,
+// whose frames go to *pBlockFrames. A WAV header states the bit rate given, or with 0 the one the
+// blocks make (in whole bytes a second, as the header holds it).
+bool EncodeSweepBlocks(const std::string& path, const char* muxer, const char* encoder, int rate, int channels,
+                       int blocks, int64_t headerBitRate, int* pBlockFrames);
+
 // A tone written by sox, which takes the type from the extension; length as sox reads it
 // ("10" seconds, "22073s" samples).
 bool SoxToneFile(const std::string& path, int rate, int channels, const std::string& length);
