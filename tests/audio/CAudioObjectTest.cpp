@@ -446,6 +446,44 @@ TEST_F(AudioObjectTest, EachSidesLevelIsTheMeanSizeOfItsSamplesWhateverTheirSign
     }
 }
 
+TEST_F(AudioObjectTest, EightBitSamplesAreMeasuredAroundTheirMiddle)
+{
+    // 8-bit at 8 kHz for 400 ms: 128 is silence, 0 the loudest low, 255 the loudest high; one
+    // byte a side, so a reading of the bytes in pairs or of one side for the other shows.
+    const struct
+    {
+        const char* file;
+        unsigned channels;
+        uint8_t left;
+        uint8_t right; // alternating with 256 - right from frame to frame
+        int leftLevel;
+        int rightLevel;
+    } cases[] = {
+        {"stereo8.wav", 2, 0, 128, 65536, 0},
+        {"silent8.wav", 2, 128, 1, 0, 2 * 127 * 256},
+        {"mono8.wav", 1, 192, 0, 2 * 64 * 256, 2 * 64 * 256},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        std::string bytes;
+        for (int frame = 0; frame < 3200; ++frame)
+        {
+            bytes.push_back(static_cast<char>(c.left));
+            if (c.channels == 2)
+                bytes.push_back(static_cast<char>(frame % 2 ? 256 - c.right : c.right));
+        }
+        const std::string path = folder.Path(c.file);
+        WriteFileBytes(path, RiffWave(Chunk("fmt ", PcmFormatBody(c.channels, 8000, 8)) + Chunk("data", bytes)));
+        ASSERT_TRUE(channel.Open(path));
+        ASSERT_TRUE(channel.Play());
+        rig.Advance(200, Owner(channel));
+        EXPECT_EQ(channel.GetLeftLevel(), c.leftLevel);
+        EXPECT_EQ(channel.GetRightLevel(), c.rightLevel);
+        channel.Eject();
+    }
+}
+
 TEST_F(AudioObjectTest, TotalTimeRoundsToTheNearestHundredth)
 {
     struct Case
