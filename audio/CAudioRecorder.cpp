@@ -203,7 +203,6 @@ std::string CAudioRecorder::GetFilePath() const
     return m_strFile;
 }
 
-
 void CAudioRecorder::ComputeLevels(const uint8_t* pData, uint32_t nBytes, int nChannels, int nBits)
 {
     if ((nChannels != 1 && nChannels != 2) || (nBits != 8 && nBits != 16) || !pData || nBytes == 0)

@@ -15,7 +15,8 @@
 
 // The program around the benches' decks: a tick clock and the time it gives, the null device,
 // the one header cache, the one play-state writer the decks share (as the program's do), the
-// rotation engine and the play lines' services, registered for the playlist lines while it lives. Decks made on it must go before it does.
+// rotation engine and the play lines' services, registered for the playlist lines while it lives.
+// Decks made on it must go before it does.
 class CBenchDeckServices
 {
 public:
