@@ -313,7 +313,18 @@ bool CDecodeStream::Impl::SeekToBlock(int64_t frame)
     // The block that holds the frame is found by bytes, and its first frame by count: the
     // timestamps the demuxer puts on the packets after it are the header's byte rate's.
     const int64_t block = frame / m_nBlockFrames;
-    if (av_seek_frame(pFormat, -1, m_n64DataStart + block * m_nBlockBytes, AVSEEK_FLAG_BYTE) < 0)
+    const int64_t byte = m_n64DataStart + block * m_nBlockBytes;
+    // Nothing is there. The demuxer would take the file's last byte for it, and a codec of small
+    // blocks decodes that to frames of its own.
+    const int64_t fileBytes = avio_size(pFormat->pb);
+    if (fileBytes >= 0 && byte >= fileBytes)
+    {
+        Restart();
+        bInputEnded = true;
+        bEnded = true;
+        return true;
+    }
+    if (av_seek_frame(pFormat, -1, byte, AVSEEK_FLAG_BYTE) < 0)
         return false;
     Restart();
     bAtStart = frame == 0;

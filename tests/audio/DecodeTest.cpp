@@ -216,6 +216,41 @@ TEST_F(DecodeTest, SetPositionInAWaveOfAdpcmBlocksStartsAtThatFrame)
     }
 }
 
+// G.726 in a WAV packs two frames in each byte, and the library takes a seek to the file's end or
+// past it to its last byte, which decodes to frames of its own.
+TEST_F(DecodeTest, SetPositionAtTheEndOfAWaveOfSmallBlocksGivesNothing)
+{
+    constexpr uint32_t kBytes = 4000;
+    const std::string format = Le16(0x45) + Le16(1) + Le32(8000) + Le32(4000) + Le16(1) + Le16(4) + Le16(0);
+    const std::string data = TestPattern(kBytes, 7);
+    const std::string whole = RiffWave(Chunk("fmt ", format) + Chunk("fact", Le32(2 * kBytes)) + Chunk("data", data));
+    // Cut short after half its data; its header still counts all of it.
+    const std::string cut = whole.substr(0, whole.size() - kBytes / 2);
+    WriteFileBytes(Path("g726.wav"), whole);
+    WriteFileBytes(Path("g726-cut.wav"), cut);
+    const struct
+    {
+        const char* file;
+        int64_t frame;
+        size_t bytes;
+    } cases[] = {
+        {"g726.wav", 2 * kBytes - 2, 4}, // the last byte's two frames
+        {"g726.wav", 2 * kBytes, 0},     // the end
+        {"g726-cut.wav", kBytes - 2, 4},
+        {"g726-cut.wav", kBytes, 0},         // where the file stops
+        {"g726-cut.wav", 3 * kBytes / 2, 0}, // in the part cut off
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.file) + " from " + std::to_string(c.frame));
+        CDecodeStream stream;
+        ASSERT_TRUE(stream.Create(Path(c.file)));
+        ASSERT_EQ(stream.GetLength(), 4u * kBytes);
+        ASSERT_TRUE(stream.SetPosition(static_cast<uint64_t>(c.frame) * 2));
+        EXPECT_EQ(DecodeAll(stream, 4096).size(), c.bytes);
+    }
+}
+
 TEST_F(DecodeTest, EachSourceIsTakenByItsOwnWayOfCreation)
 {
     const struct
