@@ -14,6 +14,8 @@
 #include <fmt/printf.h>
 
 #include <algorithm>
+#include <cstring>
+#include <string_view>
 
 namespace
 {
@@ -46,11 +48,11 @@ std::string DisplayedLine(int shown, int total)
     return text;
 }
 
-// The elements of a line: the mark, then the fields.
-void SplitFields(std::string_view line, std::vector<std::string_view>& fields)
+// The elements of a line up to element last: the mark, then the fields.
+void SplitFields(std::string_view line, size_t last, std::vector<std::string_view>& fields)
 {
     fields.clear();
-    for (size_t start = 0;;)
+    for (size_t start = 0; fields.size() <= last;)
     {
         const size_t comma = line.find(',', start);
         fields.push_back(line.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
@@ -73,11 +75,96 @@ bool MatchesExtensionFilter(std::string_view name, const std::vector<std::string
 // still read beside the current one.
 bool IsOlderChooserIndex(const std::string& name)
 {
+    if (name.empty() || name[0] != '$')
+        return false;
     const std::string lower = LowerCaseText(name);
     static const std::string current = LowerCaseText(CFileSelectIndex::kIndexFileName);
     return lower != current && lower.rfind("$fileselect", 0) == 0 &&
            lower.compare(lower.size() - 4, 4, ".idx") == 0;
 }
+
+// Names compare on their first 256 characters, as the index's name order does.
+constexpr size_t kNameCompareLength = 256;
+
+// The name a line is found by: its field 1, or the rest of the line without a second comma.
+std::string_view LineName(const char* line)
+{
+    const char* first = std::strchr(line, ',');
+    if (!first)
+        return {};
+    const char* second = std::strchr(first + 1, ',');
+    const std::string_view name = second ? std::string_view(first + 1, static_cast<size_t>(second - first - 1))
+                                         : std::string_view(first + 1);
+    return name.substr(0, kNameCompareLength);
+}
+
+// The line a listed name is looked up by: a name's comma ends it, as it ends a line's field 1.
+std::string_view LookupName(std::string_view name)
+{
+    return name.substr(0, name.find(',')).substr(0, kNameCompareLength);
+}
+
+// The text after the name's last dot; empty without one.
+std::string_view ExtensionOf(std::string_view name)
+{
+    const size_t dot = name.rfind('.');
+    return dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
+}
+
+bool IsSidecarExtension(std::string_view extension)
+{
+    return extension.size() == 3 && (extension[0] | 0x20) == 'm' && (extension[1] | 0x20) == 't' &&
+           (extension[2] | 0x20) == 'x';
+}
+
+// The first position of each name of a list, found through a table of hashed slots: a refresh
+// pairs every listed file with its index line without sorting either side.
+class CNameSlots
+{
+public:
+    explicit CNameSlots(std::vector<std::string_view> names) : m_names(std::move(names))
+    {
+        size_t size = 16;
+        while (size < m_names.size() * 2)
+            size *= 2;
+        m_mask = size - 1;
+        m_slots.assign(size, kEmpty);
+        m_first.resize(m_names.size());
+        for (uint32_t position = 0; position < m_names.size(); ++position)
+        {
+            size_t slot = SlotOf(m_names[position]);
+            while (m_slots[slot] != kEmpty && m_names[m_slots[slot]] != m_names[position])
+                slot = (slot + 1) & m_mask;
+            m_first[position] = m_slots[slot] == kEmpty;
+            if (m_first[position])
+                m_slots[slot] = position;
+        }
+    }
+
+    // Whether no earlier position holds the same name.
+    bool IsFirst(size_t position) const { return m_first[position]; }
+
+    // The first position that holds the name; -1 when none does.
+    int Find(std::string_view name) const
+    {
+        for (size_t slot = SlotOf(name); m_slots[slot] != kEmpty; slot = (slot + 1) & m_mask)
+        {
+            if (m_names[m_slots[slot]] == name)
+                return static_cast<int>(m_slots[slot]);
+        }
+        return -1;
+    }
+
+private:
+    static constexpr uint32_t kEmpty = UINT32_MAX;
+
+    size_t SlotOf(std::string_view name) const { return std::hash<std::string_view>{}(name) & m_mask; }
+
+    std::vector<std::string_view> m_names;
+    std::vector<uint32_t> m_slots;
+    std::vector<bool> m_first;
+    size_t m_mask = 0;
+};
 } // namespace
 
 CFileSelectIndex::CFileSelectIndex(CAudioFileHeaderCache& cache, const std::atomic<bool>& abort)
@@ -116,7 +203,7 @@ void CFileSelectIndex::PrepareLoader(CCommaDelimit& loader, const std::string& p
 
 bool CFileSelectIndex::IsExcluded(const FOLDER_ENTRY& entry, bool bExcludeTextFiles)
 {
-    static const char* const kSkipped[] = {".idx", ".stx", ".pk", ".pkf", ".ini"};
+    static constexpr std::string_view kSkipped[] = {".idx", ".stx", ".pk", ".pkf", ".ini"};
     const std::string extension = LowerExtensionWithDot(entry.name);
     return entry.bDirectory || std::find(std::begin(kSkipped), std::end(kSkipped), extension) != std::end(kSkipped) ||
            (bExcludeTextFiles && extension == ".txt") || HasTemporaryTail(entry.name);
@@ -161,25 +248,42 @@ bool CFileSelectIndex::IsLineCurrent(const char* text, const FOLDER_ENTRY& entry
     return IsTimeInWindow(pTimeOfSidecar->modified, ParseFixedDateTime(mtxChanged));
 }
 
-void CFileSelectIndex::MatchEntries(const std::string& folder, CFolderEntryTable& entries, int total,
+void CFileSelectIndex::MatchEntries(const std::string& folder, const std::vector<FOLDER_ENTRY>& entries, int total,
                                     CCommaDelimit& index, std::vector<std::string>& newLines)
 {
+    std::vector<std::string_view> names;
+    names.reserve(entries.size());
+    for (const FOLDER_ENTRY& entry : entries)
+        names.push_back(entry.name);
+    const CNameSlots listed(std::move(names));
+    std::vector<std::string_view> lineNames;
+    lineNames.reserve(static_cast<size_t>(index.GetCount()));
+    for (int i = 0; i < index.GetCount(); ++i)
+        lineNames.push_back(LineName(index.GetLine(i)));
+    const CNameSlots indexed(std::move(lineNames));
+
     int processed = 0;
-    std::string key = "0,";
-    for (const auto& [name, entry] : entries)
+    for (size_t position = 0; position < entries.size(); ++position)
     {
         if (Aborted())
             return;
-        const std::string extension = ExtensionAfterLastDot(name);
-        if (LowerCaseText(extension) == "mtx")
+        const FOLDER_ENTRY& entry = entries[position];
+        const std::string& name = entry.name;
+        // A name listed twice is taken once.
+        if (!listed.IsFirst(position))
+            continue;
+        const std::string_view extension = ExtensionOf(name);
+        if (IsSidecarExtension(extension))
             continue;
         const FOLDER_ENTRY* pSidecar = nullptr;
         const bool bSidecarType = IsAudioExtensionEx(extension);
         if (bSidecarType)
-            pSidecar = entries.Find(SidecarName(name));
-        key.resize(2);
-        key += name;
-        char* line = index.FindByName(key.c_str());
+        {
+            const int found = listed.Find(SidecarName(name));
+            pSidecar = found < 0 ? nullptr : &entries[static_cast<size_t>(found)];
+        }
+        const int found = indexed.Find(LookupName(name));
+        char* line = found < 0 ? nullptr : index.GetLine(found);
         if (line && IsLineCurrent(line, entry, bSidecarType ? (pSidecar ? pSidecar : &entry) : nullptr))
             CCommaDelimit::MarkLine(line);
         else
@@ -209,10 +313,11 @@ std::unique_ptr<FILE_SELECT_LIST> CFileSelectIndex::RefreshIndex(const FILE_SELE
         list->bIndexLocked = true;
         return list;
     }
-    index.SortByName();
     const bool bNoIndexFile = index.GetCount() == 0 && !CFTPFile().FileExists(path);
 
-    CFolderEntryTable entries;
+    // In the order the folder lists them: the look-ups go through hashed names, and the new lines
+    // are put in order with the others once they are all built.
+    std::vector<FOLDER_ENTRY> entries;
     int total = 0;
     bool bOlderIndex = false;
     CFolderEntries listing(folder);
@@ -222,11 +327,10 @@ std::unique_ptr<FILE_SELECT_LIST> CFileSelectIndex::RefreshIndex(const FILE_SELE
         bOlderIndex = bOlderIndex || IsOlderChooserIndex(entry.name);
         if (IsExcluded(entry, request.bExcludeTextFiles))
             continue;
-        if (LowerExtensionWithDot(entry.name) != ".mtx")
+        if (!IsSidecarExtension(ExtensionOf(entry.name)))
             ++total;
-        entries.Add(entry);
+        entries.push_back(std::move(entry));
     }
-    entries.Sort();
     // The notice tells of the change from the older index; a folder that never had one (a new
     // station's) gets its index without a word.
     if (bNoIndexFile && bOlderIndex && request.bShowMissingIndexNotice && m_missingIndexNotice)
@@ -243,10 +347,13 @@ std::unique_ptr<FILE_SELECT_LIST> CFileSelectIndex::RefreshIndex(const FILE_SELE
     const bool bAborted = Aborted();
     if (!bAborted && !bUnreadable)
     {
-        // Added only now: the look-ups above search the name-sorted lines.
-        for (const std::string& line : newLines)
-            index.AddLine(line.c_str());
-        index.Sort();
+        // The lines are in the order the load gave them; only added ones need a sort.
+        if (!newLines.empty())
+        {
+            for (const std::string& line : newLines)
+                index.AddLine(line.c_str());
+            index.Sort();
+        }
         bUnchanged = index.SaveWouldChangeNothing();
         bSaved = bUnchanged || index.Save();
     }
@@ -293,16 +400,20 @@ std::unique_ptr<FILE_SELECT_LIST> CFileSelectIndex::ShowLines(const FILE_SELECT_
     const int count = index.GetCount();
     list->nIndexLines = count;
 
+    // A line is split only as far as the name and the columns reach.
+    size_t lastField = 1;
+    for (const int field : request.columnFields)
+        lastField = std::max(lastField, static_cast<size_t>(std::max(field, 0)));
     int examined = 0;
     std::vector<std::string_view> fields;
-    fields.reserve(25);
+    fields.reserve(lastField + 1);
     list->rows.reserve(static_cast<size_t>(count));
     for (; examined < count && !Aborted(); ++examined)
     {
         const std::string_view line = index.GetLine(examined);
         if (!filter.empty() && LowerCaseText(std::string(line)).find(filter) == std::string::npos)
             continue;
-        SplitFields(line, fields);
+        SplitFields(line, lastField, fields);
         const std::string_view name = fields.size() > 1 ? fields[1] : std::string_view();
         if (!MatchesExtensionFilter(name, request.extensionFilter))
             continue;

@@ -109,8 +109,8 @@ private:
     void SetLine2(const std::string& text) const;
     void PrepareLoader(CCommaDelimit& loader, const std::string& path) const;
     // Marks the lines of unchanged files and collects the lines of the others.
-    void MatchEntries(const std::string& folder, CFolderEntryTable& entries, int total, CCommaDelimit& index,
-                      std::vector<std::string>& newLines);
+    void MatchEntries(const std::string& folder, const std::vector<FOLDER_ENTRY>& entries, int total,
+                      CCommaDelimit& index, std::vector<std::string>& newLines);
     bool IsLineCurrent(const char* line, const FOLDER_ENTRY& entry, const FOLDER_ENTRY* pSidecar) const;
     // The display pass over the lines of a loaded index.
     std::unique_ptr<FILE_SELECT_LIST> ShowLines(const FILE_SELECT_REQUEST& request, const CCommaDelimit& index);

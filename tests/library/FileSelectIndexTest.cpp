@@ -203,6 +203,60 @@ TEST_F(FileSelectIndexTest, ARefreshOfAnUnchangedFolderLeavesTheIndexFileAsItIs)
     EXPECT_EQ(Column(*after, 3), (std::vector<std::string>{"After!", "Spot one"}));
 }
 
+// Each file is paired with the index line of its exact name; a line that does not describe it any
+// longer has the file read again, and a line of no file is dropped.
+TEST_F(FileSelectIndexTest, ARefreshPairsEachFileWithTheLineOfItsName)
+{
+    const struct
+    {
+        const char* what;
+        std::function<std::string(std::string)> edit; // of the index the first refresh saved
+        int reads;
+    } cases[] = {
+        {"the index as saved", [](std::string text) { return text; }, 0},
+        {"a name in other letter case",
+         [](std::string text) { return text.replace(text.find(",song.wav,"), 10, ",Song.wav,"); }, 1},
+        {"a line cut short after the name",
+         [](std::string text) {
+             const size_t start = text.find("0,song.wav,");
+             return text.replace(start, text.find('\n', start) - start, "0,song.wav");
+         },
+         1},
+        {"a second, older line of a file: the newer one is taken",
+         [](std::string text) {
+             const size_t start = text.find("0,song.wav,");
+             std::string older = text.substr(start, text.find('\n', start) + 1 - start);
+             older.replace(older.find(FormatDateTime(CTime(kBase))), 19, "01/01/2019 00:00:00");
+             return text + older;
+         },
+         0},
+        {"a line of a file that is gone",
+         [](std::string text) {
+             return text + "0,gone.wav,01/01/2019 00:00:00,  1 KB,    ,,,,,,,,,,,,,,,,,,,,01/01/2019 00:00:00\n";
+         },
+         0},
+    };
+    for (const auto& c : cases)
+    {
+        LibraryFolder folder;
+        LibraryFolder::SetModified(folder.Wave("song.wav", "Rock"), kBase);
+        LibraryFolder::SetModified(folder.Wave("spot.wav", "Spot"), kBase + 10);
+        FILE_SELECT_REQUEST request = m_request;
+        request.strFolder = folder.Folder();
+        const std::string path = folder.Folder() + CFileSelectIndex::kIndexFileName;
+        m_passes.RefreshIndex(request);
+        const std::string saved = TestFolder::Read(path);
+        TestFolder::Write(path, c.edit(saved));
+
+        CAudioFileHeaderCache counting;
+        CFileSelectIndex passes(counting, m_abort);
+        const auto list = passes.RefreshIndex(request);
+        EXPECT_EQ(HeaderReads(counting), c.reads) << c.what;
+        EXPECT_EQ(TestFolder::Read(path), saved) << c.what;
+        EXPECT_EQ(Column(*list, 0), (std::vector<std::string>{"spot.wav", "song.wav"})) << c.what;
+    }
+}
+
 // Another workstation's save of the index while a refresh runs (here at its first progress line,
 // after its load) is replaced by this refresh's lines, though they equal what it had read.
 TEST_F(FileSelectIndexTest, AnIndexSavedByAnotherWorkstationDuringARefreshIsWrittenAgain)
