@@ -111,10 +111,17 @@ std::string_view ExtensionOf(std::string_view name)
     return dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
 }
 
+// The text equals the lower-case one, letter case ignored.
+bool EqualsLowerCase(std::string_view text, std::string_view lower)
+{
+    return text.size() == lower.size() && std::equal(text.begin(), text.end(), lower.begin(), [](char c, char l) {
+               return (c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) == l;
+           });
+}
+
 bool IsSidecarExtension(std::string_view extension)
 {
-    return extension.size() == 3 && (extension[0] | 0x20) == 'm' && (extension[1] | 0x20) == 't' &&
-           (extension[2] | 0x20) == 'x';
+    return EqualsLowerCase(extension, "mtx");
 }
 
 // The first position of each name of a list, found through a table of hashed slots: a refresh
@@ -203,10 +210,14 @@ void CFileSelectIndex::PrepareLoader(CCommaDelimit& loader, const std::string& p
 
 bool CFileSelectIndex::IsExcluded(const FOLDER_ENTRY& entry, bool bExcludeTextFiles)
 {
-    static constexpr std::string_view kSkipped[] = {".idx", ".stx", ".pk", ".pkf", ".ini"};
-    const std::string extension = LowerExtensionWithDot(entry.name);
-    return entry.bDirectory || std::find(std::begin(kSkipped), std::end(kSkipped), extension) != std::end(kSkipped) ||
-           (bExcludeTextFiles && extension == ".txt") || HasTemporaryTail(entry.name);
+    static constexpr std::string_view kSkipped[] = {"idx", "stx", "pk", "pkf", "ini"};
+    if (entry.bDirectory)
+        return true;
+    // Read in place: the whole folder goes through here on every refresh.
+    const std::string_view extension = ExtensionOf(entry.name);
+    return std::any_of(std::begin(kSkipped), std::end(kSkipped),
+                       [&](std::string_view skipped) { return EqualsLowerCase(extension, skipped); }) ||
+           (bExcludeTextFiles && EqualsLowerCase(extension, "txt")) || HasTemporaryTail(entry.name);
 }
 
 std::string CFileSelectIndex::BuildLine(const std::string& folder, const FOLDER_ENTRY& entry,

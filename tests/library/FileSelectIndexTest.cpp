@@ -113,6 +113,33 @@ TEST_F(FileSelectIndexTest, TheIndexHoldsOneLineOfTwentyFourFieldsPerFileNewestF
     EXPECT_EQ(IndexedNames().size(), 4u);
 }
 
+TEST(FileSelectIndexNames, TheIndexLeavesOutFoldersItsOwnKindsOfFilesAndTemporaryCopies)
+{
+    const struct
+    {
+        const char* name;
+        bool bDirectory;
+        bool bExcludeTextFiles;
+        bool bExcluded;
+    } cases[] = {
+        {"song.wav", false, false, false},  {"SONG.WAV", false, false, false},  {"song.wav", true, false, true},
+        {"a.IDX", false, false, true},      {"b.Stx", false, false, true},      {"c.PK", false, false, true},
+        {"d.pkf", false, false, true},      {"e.Ini", false, false, true},      {".idx", false, false, true},
+        {"f.TXT", false, false, false},     {"f.TXT", false, true, true},       {"f.txt.wav", false, true, false},
+        {"g.idx.wav", false, false, false}, {"h.pkx", false, false, false},     {"idx", false, false, false},
+        {"i.", false, false, false},        {"abcd.TMP", false, false, true},   {"x.tmp", false, false, false},
+        {"song.wav.tmp.123", false, false, true},
+    };
+    for (const auto& c : cases)
+    {
+        FOLDER_ENTRY entry;
+        entry.name = c.name;
+        entry.bDirectory = c.bDirectory;
+        EXPECT_EQ(CFileSelectIndex::IsExcluded(entry, c.bExcludeTextFiles), c.bExcluded)
+            << c.name << (c.bDirectory ? " (folder)" : "") << (c.bExcludeTextFiles ? " (text files left out)" : "");
+    }
+}
+
 TEST_F(FileSelectIndexTest, OnlyNewAndChangedFilesAreReadAgain)
 {
     const std::string song = m_folder.Wave("song.wav", "Rock");
