@@ -1,6 +1,7 @@
 #pragma once
 
 #include "audio/AudioMetadataSettings.h"
+#include "audio/AudioSegments.h"
 #include "audio/CMmioFile.h"
 #include "audio/MetadataFiles.h"
 #include "audio/WaveFormat.h"
@@ -16,16 +17,6 @@
 #include <string_view>
 
 class CFileString;
-
-// One named stretch of a cut.
-struct AUDIO_SEGMENT
-{
-    std::string SegmentName;
-    int64_t SegmentStartInMS = 0;
-    int64_t SegmentEndInMS = 0;
-    int32_t SegmentFirstFrame = 0;
-    int32_t SegmentLastFrame = 0;
-};
 
 // Fade types of the intro and the outro.
 enum : int32_t
@@ -45,7 +36,7 @@ class CAudioFileHeader
 public:
     static constexpr int kDayPartHours = 168;
     static constexpr int kDayPartChars = 42;
-    static constexpr int kSegmentCount = 100;
+    static constexpr int kSegmentCount = static_cast<int>(CAudioSegments::kCount);
     static constexpr int kTaggedFieldCount = 22;
 
     // A field of the tagged text block: its four tag letters and the member that holds it.
@@ -159,7 +150,7 @@ public:
     WAVE_FORMAT_RECORD Format;
     // Index (day of week - 1) * 24 + hour, Sunday first; 1 allows the hour.
     std::array<uint8_t, kDayPartHours> DayPartFlags;
-    std::array<AUDIO_SEGMENT, kSegmentCount> Segments;
+    CAudioSegments Segments;
     // $Cache.idx fields this version does not know, kept to be written back.
     CChunkList ExtraFields;
 

@@ -202,9 +202,10 @@ bool CAudioFileHeader::WriteMtx(CFileString& file, const AUDIO_METADATA_SETTINGS
     AppendLine(text, "NewsMakerStatus", NewsMakerStatus);
     text += fmt::sprintf("FrameRateX1000=%d\r\n", FrameRateX1000);
     text += fmt::sprintf("SampleRate=%d\r\n", SampleRate);
+    const CAudioSegments& segments = Segments;
     for (int i = 0; i < kSegmentCount; ++i)
     {
-        const AUDIO_SEGMENT& segment = Segments[i];
+        const AUDIO_SEGMENT& segment = segments[i];
         if (!segment.SegmentName.empty())
             AppendLine(text, fmt::sprintf("SegmentName%02d", i), segment.SegmentName);
         if (segment.SegmentStartInMS != 0)

@@ -159,7 +159,7 @@ void CAudioFileHeader::ResetForRead()
     LengthInSamples = 0;
     SampleRate = 44100;
     FrameRateX1000 = 29970;
-    Segments.fill(AUDIO_SEGMENT{});
+    Segments.Clear();
     DayPartFlags.fill(1);
     SourceFound = false;
 }

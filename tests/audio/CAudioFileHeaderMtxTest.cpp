@@ -212,6 +212,39 @@ TEST_F(SidecarTest, ValuesAndSegmentsSurviveTheSidecar)
     EXPECT_EQ(read.Segments[0].SegmentEndInMS, read.LengthInMS);
 }
 
+// A copy of a header's segments is edited apart from the header it came from, and a header read
+// again holds only the segments of what it read: those of its sidecar, none from a WAV file.
+TEST_F(SidecarTest, SegmentsAreCopiedWholeAndForgottenByTheNextRead)
+{
+    const std::string show = MakeFile("Show.mp3", s_mp3);
+    ASSERT_TRUE(header.Read(show, settings));
+    header.Segments[3] = {"Verse", 1000, 2000, 29, 59};
+    ASSERT_TRUE(header.Write(show, false, settings));
+
+    CAudioFileHeader copy;
+    copy.Segments = header.Segments;
+    copy.Segments[3].SegmentName = "Edited";
+    copy.Segments[5].SegmentName = "Added";
+    EXPECT_EQ(header.Segments[3].SegmentName, "Verse");
+    EXPECT_EQ(header.Segments[5].SegmentName, "");
+    EXPECT_EQ(copy.Segments[3].SegmentEndInMS, 2000);
+
+    ASSERT_TRUE(copy.Read(MakeFile("Plain.mp3", s_mp3), settings));
+    EXPECT_EQ(copy.Segments[3].SegmentName, "");
+    EXPECT_EQ(copy.Segments[5].SegmentName, "");
+    ASSERT_TRUE(copy.Read(show, settings));
+    EXPECT_EQ(copy.Segments[3].SegmentName, "Verse");
+    EXPECT_EQ(copy.Segments[5].SegmentName, "");
+
+    ASSERT_TRUE(header.Read(MakeFile("cut.wav", PcmWave(2, 44100, 16, 4000, "", "")), settings));
+    const CAudioFileHeader& wave = header;
+    for (size_t i : {size_t{0}, size_t{3}, wave.Segments.size() - 1})
+    {
+        EXPECT_EQ(wave.Segments[i].SegmentName, "") << i;
+        EXPECT_EQ(wave.Segments[i].SegmentEndInMS, 0) << i;
+    }
+}
+
 TEST_F(SidecarTest, SidecarLinesOfAVideoFile)
 {
     const std::string path = MakeFile("clip.mov", TestPattern(3000));
