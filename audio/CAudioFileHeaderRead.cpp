@@ -68,7 +68,9 @@ bool CAudioFileHeader::Read(const std::string& path, const AUDIO_METADATA_SETTIN
     // A WAV file its folder's listing has just seen is read as listed; when the listing's way in
     // fails or the file changed since, the file is read again the usual way, from what the header
     // held before.
-    CListedFile* pListed = IsSidecarType(path) ? nullptr : CListedFile::For(path);
+    // Asked once: the type goes by the path's extension, which the read does not change.
+    const bool bSidecarType = IsSidecarType(path);
+    CListedFile* pListed = bSidecarType ? nullptr : CListedFile::For(path);
     const WAVE_FORMAT_RECORD formatBefore = Format;
     const bool bCompressedBefore = IsCompressed;
     META_FILE_STATUS media;
@@ -91,11 +93,11 @@ bool CAudioFileHeader::Read(const std::string& path, const AUDIO_METADATA_SETTIN
         m_bWriteBack = false;
         // A file that holds its own metadata and is not there has nothing to read: its folder is
         // not searched for it again by the open (a log's missing names try several names each).
-        bAbsent = !IsSidecarType(path) && !media.bFound && path.find("://") == std::string::npos;
+        bAbsent = !bSidecarType && !media.bFound && path.find("://") == std::string::npos;
         try
         {
-            bResult = IsSidecarType(path) ? ReadSidecarSource(path, settings, media, bSidecarUsed)
-                                          : !bAbsent && ReadWave(path, settings);
+            bResult = bSidecarType ? ReadSidecarSource(path, settings, media, bSidecarUsed)
+                                   : !bAbsent && ReadWave(path, settings);
         }
         catch (...)
         {
@@ -128,9 +130,9 @@ bool CAudioFileHeader::Read(const std::string& path, const AUDIO_METADATA_SETTIN
         LengthSeconds = 0;
     }
     // A WAV file that is not written back keeps the time it had when it was read.
-    const std::optional<CTime> readTime = IsSidecarType(path) || m_bWriteBack ? std::nullopt
-                                          : listedTime                        ? listedTime
-                                                                              : OpenFileTime(m_file);
+    const std::optional<CTime> readTime = bSidecarType || m_bWriteBack ? std::nullopt
+                                          : listedTime                 ? listedTime
+                                                                       : OpenFileTime(m_file);
     m_file.Abort();
     if (m_bWriteBack)
     {
