@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <mutex>
+#include <new>
 #include <string_view>
 
 namespace
@@ -16,7 +18,57 @@ uint32_t HashBits(size_t hash)
 {
     return static_cast<uint32_t>(hash >> (sizeof(size_t) * 8 - 32));
 }
+
+// The memory of records let go of, kept for the next records: a refresh lets a whole folder's
+// records go and makes as many again straight after, and memory handed back to the system in
+// between has every page of it faulted in afresh. Never more than the most records held at once.
+class CRecordBlocks
+{
+public:
+    // Null when none is kept.
+    void* Take()
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_free.empty())
+            return nullptr;
+        void* block = m_free.back();
+        m_free.pop_back();
+        return block;
+    }
+    // False when the block cannot be kept.
+    bool Give(void* block)
+    {
+        const std::lock_guard lock(m_mutex);
+        try
+        {
+            m_free.push_back(block);
+            return true;
+        }
+        catch (const std::bad_alloc&)
+        {
+            return false;
+        }
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<void*> m_free;
+};
+
+CRecordBlocks& RecordBlocks()
+{
+    // Never destroyed: an index object may be let go of after the program's statics.
+    static CRecordBlocks* const blocks = new CRecordBlocks;
+    return *blocks;
+}
 } // namespace
+
+void CWaveLogIdxData::tagRecordDeleter::operator()(tagIndexStruct* record) const
+{
+    record->~tagIndexStruct();
+    if (!RecordBlocks().Give(record))
+        ::operator delete(record);
+}
 
 CWaveLogIdxData::CWaveLogIdxData(const std::string& folder, const std::atomic<int32_t>& stopFlag,
                                  CAudioFileHeaderCache& cache)
@@ -67,7 +119,9 @@ void CWaveLogIdxData::RecordsRemoved()
 tagIndexStruct* CWaveLogIdxData::AddRecord()
 {
     RecordsChanged();
-    m_records.push_back(std::make_unique<tagIndexStruct>());
+    void* memory = RecordBlocks().Take();
+    RecordPtr record(new (memory ? memory : ::operator new(sizeof(tagIndexStruct))) tagIndexStruct);
+    m_records.push_back(std::move(record));
     return m_records.back().get();
 }
 

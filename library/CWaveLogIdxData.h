@@ -185,7 +185,14 @@ private:
     TickSource m_loaderTick;
     Sleeper m_loaderSleep;
 
-    std::vector<std::unique_ptr<tagIndexStruct>> m_records;
+    // Records go back to the blocks they were made in, for the next refresh's records.
+    struct tagRecordDeleter
+    {
+        void operator()(tagIndexStruct* record) const;
+    };
+    using RecordPtr = std::unique_ptr<tagIndexStruct, tagRecordDeleter>;
+
+    std::vector<RecordPtr> m_records;
     std::vector<tagIndexStruct*> m_view;
     int m_nLastFound = -1;
     // The position of the first record of each lower-case name, plus one, in the low half of a

@@ -166,7 +166,7 @@ bool CWaveLogIdxData::ScanFolder(const std::string& folder, IWaitLines* pWait)
 
 void CWaveLogIdxData::DeleteUnmarked()
 {
-    const auto unmarked = [](const std::unique_ptr<tagIndexStruct>& record) { return record->mark == 0; };
+    const auto unmarked = [](const RecordPtr& record) { return record->mark == 0; };
     if (std::none_of(m_records.begin(), m_records.end(), unmarked))
         return;
     RecordsChanged();
