@@ -4,6 +4,7 @@
 #include "automation/ui/DeckBulkDialogWindows.h"
 #include "automation/ui/DeckMenus.h"
 #include "automation/ui/DeckRowDelegate.h"
+#include "automation/ui/DeckTicker.h"
 #include "ui/FaceNameFont.h"
 
 #include <QAbstractEventDispatcher>
@@ -22,7 +23,6 @@
 #include <QPointer>
 #include <QStatusBar>
 #include <QTableView>
-#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -127,7 +127,15 @@ private:
     {
         static QPointer<DeckInputFilter> pFilter;
         if (!pFilter)
+        {
             pFilter = new DeckInputFilter(qApp);
+            // The event loop about to wait has no input left in its queue for any deck window.
+            if (auto* pDispatcher = QAbstractEventDispatcher::instance(qApp->thread()))
+                connect(pDispatcher, &QAbstractEventDispatcher::aboutToBlock, pFilter, [pFilter = pFilter.data()] {
+                    for (CMallowbyViewWindow* pWindow : pFilter->m_windows)
+                        pWindow->m_bInputPending = false;
+                });
+        }
         return *pFilter;
     }
 
@@ -136,7 +144,7 @@ private:
 
 CMallowbyViewWindow::CMallowbyViewWindow(CMallowbyView& deck, TickSource appTick, QWidget* pParent)
     : QWidget(pParent), m_deck(deck), m_appTick(std::move(appTick)), m_pModel(new DeckLinesModel(deck, this)),
-      m_pTable(new QTableView(this)), m_pStatusBar(new QStatusBar(this)), m_pTimer(new QTimer(this))
+      m_pTable(new QTableView(this)), m_pStatusBar(new QStatusBar(this))
 {
     m_pTable->setModel(m_pModel);
     connect(m_pTable->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -245,21 +253,13 @@ CMallowbyViewWindow::CMallowbyViewWindow(CMallowbyView& deck, TickSource appTick
         deck.SetBulkDialogs(m_pBulkDialogs.get());
     }
 
-    m_pTimer->setInterval(CMallowbyView::kTimerIntervalMs);
-    connect(m_pTimer, &QTimer::timeout, this, [this] {
-        m_deck.OnTimer(CMallowbyView::kTimerId, m_appTick());
-        UpdatePanes(m_appTick());
-    });
     DeckInputFilter::Add(this);
-    // The event loop about to wait has no input left in its queue.
-    if (auto* pDispatcher = QAbstractEventDispatcher::instance(thread()))
-        connect(pDispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] { m_bInputPending = false; });
     m_deck.SetDisplay(this);
 }
 
 CMallowbyViewWindow::~CMallowbyViewWindow()
 {
-    m_pTimer->stop();
+    DeckTicker::Remove(this);
     DeckInputFilter::Remove(this);
     m_deck.SetDisplay(nullptr);
     if (m_pBulkDialogs && m_deck.BulkDialogs() == m_pBulkDialogs.get())
@@ -283,14 +283,14 @@ void CMallowbyViewWindow::BuildStatusBar()
         if (kPaneIds[n] == 3539 || kPaneIds[n] == 4225)
             pPane->setStyleSheet(QStringLiteral("color: #ff0000"));
         m_pStatusBar->addPermanentWidget(pPane);
-        m_panes[kPaneIds[n]] = pPane;
+        m_panes[n] = pPane;
     }
 }
 
 void CMallowbyViewWindow::UpdatePanes(uint64_t n64Tick)
 {
     for (size_t n = 0; n < kPaneIds.size(); ++n)
-        if (QLabel* pPane = Pane(kPaneIds[n]))
+        if (QLabel* pPane = m_panes[n])
         {
             // Only a text that changed is handed to its label, which lays the bar out again.
             std::string text = m_deck.StatusPaneText(kPaneIds[n], n64Tick);
@@ -335,8 +335,8 @@ void CMallowbyViewWindow::AddAction(int nId, const QKeySequence& key, const std:
 
 QLabel* CMallowbyViewWindow::Pane(int nId) const
 {
-    const auto found = m_panes.find(nId);
-    return found == m_panes.end() ? nullptr : found->second;
+    const auto found = std::find(kPaneIds.begin(), kPaneIds.end(), nId);
+    return found == kPaneIds.end() ? nullptr : m_panes[static_cast<size_t>(found - kPaneIds.begin())];
 }
 
 QAction* CMallowbyViewWindow::Action(int nId) const
@@ -509,7 +509,18 @@ void CMallowbyViewWindow::UpdateMenuStates()
 void CMallowbyViewWindow::StartTimer()
 {
     if (m_deck.StartTimer())
-        m_pTimer->start();
+        DeckTicker::Add(this);
+}
+
+void CMallowbyViewWindow::OnTick()
+{
+    m_deck.OnTimer(CMallowbyView::kTimerId, m_appTick());
+    UpdatePanes(m_appTick());
+}
+
+QTimer* CMallowbyViewWindow::Timer() const
+{
+    return DeckTicker::Timer();
 }
 
 bool CMallowbyViewWindow::OnCommand(int nId)

@@ -24,8 +24,9 @@ class DeckLinesModel;
 class DeckBulkDialogWindows;
 
 // The automation deck's window: the 2400 lines of its playlist in a list, the ten status panes,
-// the run-control keys, and the 50 ms timer that hands the application's tick to the deck. It
-// owns no deck logic; CMallowbyView decides what runs and what is shown.
+// the run-control keys, and the 50 ms tick (of the timer the deck windows share) that hands the
+// application's tick to the deck. It owns no deck logic; CMallowbyView decides what runs and what
+// is shown.
 class CMallowbyViewWindow : public QWidget, public IDeckDisplay
 {
     Q_OBJECT
@@ -111,8 +112,10 @@ public:
     CMallowbyViewWindow(CMallowbyView& deck, TickSource appTick, QWidget* pParent = nullptr);
     ~CMallowbyViewWindow() override;
 
-    // Starts the 50 ms timer once the deck allows it.
+    // Starts the 50 ms tick once the deck allows it.
     void StartTimer();
+    // One tick: the deck's, then the status panes.
+    void OnTick();
     // A run-control command by its id; false for any other id.
     bool OnCommand(int nId);
     // The deck's menu bar and toolbar for the mode. A command that neither the window nor the
@@ -141,7 +144,8 @@ public:
 
     QTableView* Table() const { return m_pTable; }
     QStatusBar* StatusBar() const { return m_pStatusBar; }
-    QTimer* Timer() const { return m_pTimer; }
+    // The timer the started deck windows share.
+    QTimer* Timer() const;
     QLabel* Pane(int nId) const;
     QAction* Action(int nId) const;
     // The find, path and bulk-edit dialogs this window opens for its deck; null when the deck
@@ -194,8 +198,8 @@ private:
     DeckLinesModel* m_pModel;
     QTableView* m_pTable;
     QStatusBar* m_pStatusBar;
-    QTimer* m_pTimer;
-    std::map<int, QLabel*> m_panes;
+    // The status panes in the order of kPaneIds.
+    std::array<QLabel*, kPaneIds.size()> m_panes{};
     std::map<int, QAction*> m_actions;
     std::map<int, QAction*> m_menuActions;
     std::map<int, QAction*> m_toolActions;

@@ -10,6 +10,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QEventLoop>
 #include <QFontDialog>
 #include <QAction>
 #include <QCheckBox>
@@ -133,6 +134,93 @@ TEST_F(DeckWindowTest, TheTimerStartsOnceAndTicksTheDeck)
     clock.tick += 50;
     emit Window().Timer()->timeout({});
     EXPECT_GT(Deck().Playlist().m_nCurrentCommand, 0);
+}
+
+namespace
+{
+// A deck of its own, with its window, beside the fixture's: a deck number of its own, the
+// fixture's services and clock.
+struct OtherDeck
+{
+    OtherDeck(const AUTOMATION_SERVICES& services, const DECK_HOOKS& hooks, int nDeckIndex, const DeckClock& clock)
+        : deck(services, hooks, nDeckIndex)
+    {
+        deck.Create();
+        pWindow = std::make_unique<CMallowbyViewWindow>(deck, [&clock] { return clock.tick; });
+    }
+    ~OtherDeck() { pWindow.reset(); }
+
+    CMallowbyView deck;
+    std::unique_ptr<CMallowbyViewWindow> pWindow;
+};
+} // namespace
+
+TEST_F(DeckWindowTest, TheDeckWindowsShareOneTimerThatTicksEveryStartedDeck)
+{
+    Window();
+    OtherDeck second(services, hooks, 1, clock);
+    OtherDeck unstarted(services, hooks, 2, clock);
+    EXPECT_EQ(second.pWindow->Timer(), Window().Timer());
+    second.pWindow->StartTimer();
+    Window().StartTimer();
+    ASSERT_TRUE(Window().Timer()->isActive());
+    EXPECT_EQ(Window().Timer()->interval(), 50);
+    for (CMallowbyView* pDeck : {&Deck(), &second.deck, &unstarted.deck})
+        pDeck->OnStart();
+    clock.tick += 50;
+    emit Window().Timer()->timeout({});
+    EXPECT_GT(Deck().Playlist().m_nCurrentCommand, 0);
+    EXPECT_GT(second.deck.Playlist().m_nCurrentCommand, 0);
+    EXPECT_EQ(unstarted.deck.Playlist().m_nCurrentCommand, 0) << "a deck whose timer was not started";
+
+    // A closed window leaves the others ticking; the last one closed stops the timer.
+    const int nSecondAt = second.deck.Playlist().m_nCurrentCommand;
+    QTimer* pTimer = Window().Timer();
+    pWindow.reset();
+    clock.tick += 50;
+    emit pTimer->timeout({});
+    EXPECT_GT(second.deck.Playlist().m_nCurrentCommand, nSecondAt);
+    EXPECT_TRUE(pTimer->isActive());
+    second.pWindow.reset();
+    EXPECT_FALSE(pTimer->isActive());
+}
+
+TEST_F(DeckWindowTest, ADeckWhoseTickWaitsInAnEventLoopHoldsNoOtherDeck)
+{
+    // The second deck's tick, from the timer, runs an event loop of its own, as a message box
+    // would, until the first deck has stepped on meanwhile.
+    QEventLoop program;
+    QEventLoop dialog;
+    bool bOpenDialog = true;
+    int nFirstDeckAtClose = -1;
+    DECK_HOOKS waiting = hooks;
+    waiting.IsAppClosing = [this, &program, &dialog, &bOpenDialog, &nFirstDeckAtClose] {
+        if (std::exchange(bOpenDialog, false))
+        {
+            dialog.exec();
+            nFirstDeckAtClose = Deck().Playlist().m_nCurrentCommand;
+            program.quit();
+        }
+        return false;
+    };
+    Window();
+    OtherDeck second(services, waiting, 1, clock);
+    second.pWindow->StartTimer();
+    Window().StartTimer();
+    Deck().OnStart();
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &watch, [this, &dialog] {
+        clock.tick += 50;
+        if (Deck().Playlist().m_nCurrentCommand > 0)
+            dialog.quit();
+    });
+    watch.start(10);
+    // Only a deck held for good leaves the loops this way.
+    QTimer::singleShot(5000, &dialog, &QEventLoop::quit);
+    QTimer::singleShot(5000, &program, &QEventLoop::quit);
+    program.exec();
+    EXPECT_FALSE(bOpenDialog) << "the second deck's tick ran";
+    EXPECT_GT(nFirstDeckAtClose, 0) << "the first deck stepped while the second deck's tick waited";
 }
 
 TEST_F(DeckWindowTest, HeldKeysDoNotHoldTheDeck)
@@ -628,6 +716,7 @@ TEST_F(DeckWindowTest, TheBlinkingPanesAreRedFromTheStartAndNotStyledAgainOnEach
     StyleChanges jump(*Window().Pane(4225));
     for (const int nId : {3539, 4225})
         EXPECT_TRUE(Window().Pane(nId)->styleSheet().contains("#ff0000")) << nId;
+    Window().StartTimer();
     for (int n = 0; n < 10; ++n)
     {
         clock.tick += CMallowbyView::kTimerIntervalMs;

@@ -366,23 +366,27 @@ void ProgramFixture::FireDueTimers()
 {
     // The windows' timers as the event loop would fire them on the test's time: each one whose
     // interval has passed since it was first seen or last fired. Timers may go while others fire.
-    std::vector<QPointer<QTimer>> due;
+    // The deck windows share timers the application object holds.
+    QList<QTimer*> timers;
     for (QWidget* pWindow : QApplication::topLevelWidgets())
-        for (QTimer* pTimer : pWindow->findChildren<QTimer*>())
+        timers += pWindow->findChildren<QTimer*>();
+    timers += qApp->findChildren<QTimer*>();
+    std::vector<QPointer<QTimer>> due;
+    for (QTimer* pTimer : timers)
+    {
+        if (!pTimer->isActive())
         {
-            if (!pTimer->isActive())
-            {
-                m_timers.erase(pTimer);
-                continue;
-            }
-            DUE_TIMER& entry = m_timers[pTimer];
-            if (entry.pTimer != pTimer || entry.nInterval != pTimer->interval())
-                entry = {pTimer, pTimer->interval(), m_nTick + static_cast<uint64_t>(pTimer->interval())};
-            if (m_nTick < entry.nDue)
-                continue;
-            entry.nDue = m_nTick + static_cast<uint64_t>(std::max(entry.nInterval, 1));
-            due.emplace_back(pTimer);
+            m_timers.erase(pTimer);
+            continue;
         }
+        DUE_TIMER& entry = m_timers[pTimer];
+        if (entry.pTimer != pTimer || entry.nInterval != pTimer->interval())
+            entry = {pTimer, pTimer->interval(), m_nTick + static_cast<uint64_t>(pTimer->interval())};
+        if (m_nTick < entry.nDue)
+            continue;
+        entry.nDue = m_nTick + static_cast<uint64_t>(std::max(entry.nInterval, 1));
+        due.emplace_back(pTimer);
+    }
     for (const QPointer<QTimer>& pTimer : due)
     {
         if (!pTimer || !pTimer->isActive())
