@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <dirent.h>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -27,9 +28,15 @@ struct FOLDER_ENTRY
 // The entries of one folder, one at a time, so that a caller can stop between any two. The
 // folder goes through the file layer's path mapping. Entries that vanish while being listed are
 // passed over; a folder that cannot be opened or read to its end makes Failed() true.
+// The names are read a batch at a time; a full batch has its statuses taken by a few threads kept
+// for the listing's life, which are idle whenever Next() has returned (an entry removed after its
+// batch's statuses were taken is still listed). A folder smaller than one batch starts no thread.
 class CFolderEntries
 {
 public:
+    // Batches of 256 lost much of the gain to the threads' wake-ups; 4096 gained nothing on 1024.
+    static constexpr size_t kBatchEntries = 1024;
+
     explicit CFolderEntries(const std::string& folder);
     ~CFolderEntries();
     CFolderEntries(const CFolderEntries&) = delete;
@@ -46,8 +53,14 @@ public:
     static bool ReadEntry(const std::string& path, FOLDER_ENTRY& entry);
 
 private:
+    struct BATCH;
+
+    // Reads up to a batch of names; false when none was left.
+    bool ReadBatch();
+
     DIR* m_pFolder = nullptr;
     bool m_bFailed = false;
+    std::unique_ptr<BATCH> m_pBatch;
 };
 
 // The entries of a folder gathered for one pass, under the names they were listed with: walked in
