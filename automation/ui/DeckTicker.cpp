@@ -57,13 +57,23 @@ QTimer* DeckTicker::TimerAt(size_t nDepth)
 
 void DeckTicker::Tick()
 {
+    const uint64_t nTick = ++m_nTicks;
     QTimer* pStandIn = TimerAt(++m_nDepth);
     pStandIn->start();
     // A tick may close a window, its own or another deck's.
     const std::vector<QPointer<CMallowbyViewWindow>> windows(m_windows.begin(), m_windows.end());
     for (const QPointer<CMallowbyViewWindow>& pWindow : windows)
-        if (pWindow)
-            pWindow->OnTick();
+    {
+        // A deeper tick, run while a deck's tick waited, has ticked the decks still to come.
+        if (m_nTicks != nTick)
+            break;
+        // A deck whose tick waits is not ticked again inside it.
+        if (!pWindow || std::find(m_ticking.begin(), m_ticking.end(), pWindow.data()) != m_ticking.end())
+            continue;
+        m_ticking.push_back(pWindow.data());
+        pWindow->OnTick();
+        m_ticking.pop_back();
+    }
     pStandIn->stop();
     --m_nDepth;
 }

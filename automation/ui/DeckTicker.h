@@ -3,6 +3,7 @@
 #include <QObject>
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 class CMallowbyViewWindow;
@@ -31,4 +32,8 @@ private:
     // only while the tick of depth n is under way, in its place.
     std::vector<QTimer*> m_timers;
     size_t m_nDepth = 0;
+    // The windows whose tick is under way, outermost first.
+    std::vector<CMallowbyViewWindow*> m_ticking;
+    // Ticks begun so far.
+    uint64_t m_nTicks = 0;
 };

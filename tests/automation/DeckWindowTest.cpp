@@ -185,6 +185,45 @@ TEST_F(DeckWindowTest, TheDeckWindowsShareOneTimerThatTicksEveryStartedDeck)
     EXPECT_FALSE(pTimer->isActive());
 }
 
+TEST_F(DeckWindowTest, EachStartedDeckTicksOnceAPeriodInTheOrderTheDecksStarted)
+{
+    // Each deck's tick calls its closing check once; the third deck's may close a window.
+    std::vector<int> ticks;
+    std::function<void()> onThirdTick = [] {};
+    const auto ticking = [this, &ticks, &onThirdTick](int nDeck) {
+        DECK_HOOKS counted = hooks;
+        counted.IsAppClosing = [&ticks, &onThirdTick, nDeck] {
+            ticks.push_back(nDeck);
+            if (nDeck == 3)
+                onThirdTick();
+            return false;
+        };
+        return counted;
+    };
+    OtherDeck first(services, ticking(1), 1, clock);
+    OtherDeck second(services, ticking(2), 2, clock);
+    OtherDeck third(services, ticking(3), 3, clock);
+    OtherDeck unstarted(services, ticking(4), 4, clock);
+    third.pWindow->StartTimer();
+    first.pWindow->StartTimer();
+    second.pWindow->StartTimer();
+    first.pWindow->StartTimer();
+    QTimer* pTimer = first.pWindow->Timer();
+    for (int n = 0; n < 2; ++n)
+    {
+        clock.tick += 50;
+        emit pTimer->timeout({});
+    }
+    EXPECT_EQ(ticks, (std::vector<int>{3, 1, 2, 3, 1, 2}));
+
+    // A window the first deck in the order closes in its tick gets no tick of that period.
+    ticks.clear();
+    onThirdTick = [&second] { second.pWindow.reset(); };
+    clock.tick += 50;
+    emit pTimer->timeout({});
+    EXPECT_EQ(ticks, (std::vector<int>{3, 1}));
+}
+
 TEST_F(DeckWindowTest, ADeckWhoseTickWaitsInAnEventLoopHoldsNoOtherDeck)
 {
     // The second deck's tick, from the timer, runs an event loop of its own, as a message box
@@ -221,6 +260,54 @@ TEST_F(DeckWindowTest, ADeckWhoseTickWaitsInAnEventLoopHoldsNoOtherDeck)
     program.exec();
     EXPECT_FALSE(bOpenDialog) << "the second deck's tick ran";
     EXPECT_GT(nFirstDeckAtClose, 0) << "the first deck stepped while the second deck's tick waited";
+}
+
+TEST_F(DeckWindowTest, ADeckWhoseTickWaitsIsNotTickedAgainAndTheDecksAfterItAreNotTickedTwice)
+{
+    // The second of three decks waits in an event loop of its own in its first tick, until the
+    // first and the third deck have ticked meanwhile. Each deck's tick calls its closing check once.
+    QEventLoop program;
+    QEventLoop dialog;
+    int nSecondTicks = 0;
+    int nSecondTicksAtClose = -1;
+    int nThirdTicks = 0;
+    int nThirdTicksAtClose = -1;
+    DECK_HOOKS waiting = hooks;
+    waiting.IsAppClosing = [&] {
+        if (++nSecondTicks == 1)
+        {
+            dialog.exec();
+            nSecondTicksAtClose = nSecondTicks;
+            nThirdTicksAtClose = nThirdTicks;
+            program.quit();
+        }
+        return false;
+    };
+    DECK_HOOKS counted = hooks;
+    counted.IsAppClosing = [&nThirdTicks] {
+        ++nThirdTicks;
+        return false;
+    };
+    Window();
+    OtherDeck second(services, waiting, 1, clock);
+    OtherDeck third(services, counted, 2, clock);
+    Window().StartTimer();
+    second.pWindow->StartTimer();
+    third.pWindow->StartTimer();
+    Deck().OnStart();
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &watch, [this, &dialog, &nThirdTicks] {
+        clock.tick += 50;
+        if (Deck().Playlist().m_nCurrentCommand > 0 && nThirdTicks >= 2)
+            dialog.quit();
+    });
+    watch.start(10);
+    QTimer::singleShot(5000, &dialog, &QEventLoop::quit);
+    QTimer::singleShot(5000, &program, &QEventLoop::quit);
+    program.exec();
+    ASSERT_GE(nThirdTicksAtClose, 2) << "the third deck ticked while the second deck's tick waited";
+    EXPECT_EQ(nSecondTicksAtClose, 1) << "the waiting deck was ticked again inside its own tick";
+    EXPECT_EQ(nThirdTicks, nThirdTicksAtClose) << "the waiting tick, once over, ticked the third deck again";
 }
 
 TEST_F(DeckWindowTest, HeldKeysDoNotHoldTheDeck)
