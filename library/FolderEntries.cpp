@@ -185,7 +185,9 @@ bool CFolderEntries::ReadBatch()
             continue;
         if (batch.count == batch.entries.size())
             batch.entries.emplace_back();
-        batch.entries[batch.count++].name = item->d_name;
+        // Counted once its name is in: a failed copy must not leave an earlier name in the slot.
+        batch.entries[batch.count].name = item->d_name;
+        ++batch.count;
     }
     if (batch.count == 0)
         return false;
