@@ -9,6 +9,7 @@
 #include <functional>
 #include <mutex>
 #include <new>
+#include <sanitizer/asan_interface.h>
 #include <string_view>
 
 namespace
@@ -33,6 +34,7 @@ public:
             return nullptr;
         void* block = m_free.back();
         m_free.pop_back();
+        ASAN_UNPOISON_MEMORY_REGION(block, sizeof(tagIndexStruct));
         return block;
     }
     // False when the block cannot be kept.
@@ -42,12 +44,15 @@ public:
         try
         {
             m_free.push_back(block);
-            return true;
         }
         catch (const std::bad_alloc&)
         {
             return false;
         }
+        // Until it is taken, a read through a pointer kept to the old record is still caught in
+        // the sanitizer build, as one of freed memory would be.
+        ASAN_POISON_MEMORY_REGION(block, sizeof(tagIndexStruct));
+        return true;
     }
 
 private:

@@ -12,6 +12,10 @@
 #include <optional>
 #include <unistd.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace
 {
 
@@ -101,6 +105,30 @@ TEST_F(WaveLogIdxLinesTest, ShortAndOldLinesReadWithDefinedValues)
                   .nSampleRate,
               29);
     EXPECT_EQ(ParseOne(Line({"f.wav", "", "", "", "123:04:05.06"})).nLength, 12 * 360000);
+}
+
+// The memory of a record let go of is kept for the next record, but until it is one again the
+// sanitizer build still catches a read through a pointer kept to the old record.
+TEST_F(WaveLogIdxLinesTest, ARecordLetGoOfCannotBeReadUntilItsMemoryHoldsARecordAgain)
+{
+#if !defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "only the address sanitizer's build tells memory that must not be read";
+#else
+    for (const bool bWholeIndex : {false, true})
+    {
+        const tagIndexStruct* kept = &ParseOne(Line({"Gone.wav", "", "Old"}));
+        if (bWholeIndex)
+            m_index.Clear();
+        else
+            m_index.RemoveViewItem(m_index.GetCount() - 1);
+        EXPECT_TRUE(__asan_address_is_poisoned(kept)) << bWholeIndex;
+        EXPECT_TRUE(__asan_address_is_poisoned(reinterpret_cast<const char*>(kept + 1) - 1)) << bWholeIndex;
+
+        tagIndexStruct& again = ParseOne(Line({"New.wav"}));
+        EXPECT_EQ(__asan_region_is_poisoned(&again, sizeof again), nullptr) << bWholeIndex;
+        EXPECT_EQ(again.strDescription, "") << bWholeIndex;
+    }
+#endif
 }
 
 TEST_F(WaveLogIdxLinesTest, LoadKeepsLinesOfEnoughCommasAndCutsLongOnes)
