@@ -235,6 +235,10 @@ TEST_F(SidecarTest, SegmentsAreCopiedWholeAndForgottenByTheNextRead)
     ASSERT_TRUE(copy.Read(show, settings));
     EXPECT_EQ(copy.Segments[3].SegmentName, "Verse");
     EXPECT_EQ(copy.Segments[5].SegmentName, "");
+    // A copy of no segments leaves none of those it replaces.
+    copy.Segments = CAudioFileHeader().Segments;
+    EXPECT_EQ(copy.Segments[3].SegmentName, "");
+    EXPECT_EQ(copy.Segments[0].SegmentEndInMS, 0);
 
     ASSERT_TRUE(header.Read(MakeFile("cut.wav", PcmWave(2, 44100, 16, 4000, "", "")), settings));
     const CAudioFileHeader& wave = header;
