@@ -9,6 +9,7 @@
 #include "core/TimeConversions.h"
 #include "library/IWaitLines.h"
 #include "library/IndexFields.h"
+#include "platform/PathMap.h"
 #include "platform/LocalTimeMemo.h"
 
 #include <fmt/printf.h>
@@ -104,24 +105,9 @@ std::string_view LookupName(std::string_view name)
     return name.substr(0, name.find(',')).substr(0, kNameCompareLength);
 }
 
-// The text after the name's last dot; empty without one.
-std::string_view ExtensionOf(std::string_view name)
-{
-    const size_t dot = name.rfind('.');
-    return dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
-}
-
-// The text equals the lower-case one, letter case ignored.
-bool EqualsLowerCase(std::string_view text, std::string_view lower)
-{
-    return text.size() == lower.size() && std::equal(text.begin(), text.end(), lower.begin(), [](char c, char l) {
-               return (c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) == l;
-           });
-}
-
 bool IsSidecarExtension(std::string_view extension)
 {
-    return EqualsLowerCase(extension, "mtx");
+    return SameNameIgnoringCase(extension, "mtx");
 }
 
 // The first position of each name of a list, found through a table of hashed slots: a refresh
@@ -214,10 +200,10 @@ bool CFileSelectIndex::IsExcluded(const FOLDER_ENTRY& entry, bool bExcludeTextFi
     if (entry.bDirectory)
         return true;
     // Read in place: the whole folder goes through here on every refresh.
-    const std::string_view extension = ExtensionOf(entry.name);
+    const std::string_view extension = ExtensionViewAfterLastDot(entry.name);
     return std::any_of(std::begin(kSkipped), std::end(kSkipped),
-                       [&](std::string_view skipped) { return EqualsLowerCase(extension, skipped); }) ||
-           (bExcludeTextFiles && EqualsLowerCase(extension, "txt")) || HasTemporaryTail(entry.name);
+                       [&](std::string_view skipped) { return SameNameIgnoringCase(extension, skipped); }) ||
+           (bExcludeTextFiles && SameNameIgnoringCase(extension, "txt")) || HasTemporaryTail(entry.name);
 }
 
 std::string CFileSelectIndex::BuildLine(const std::string& folder, const FOLDER_ENTRY& entry,
@@ -283,7 +269,7 @@ void CFileSelectIndex::MatchEntries(const std::string& folder, const std::vector
         // A name listed twice is taken once.
         if (!listed.IsFirst(position))
             continue;
-        const std::string_view extension = ExtensionOf(name);
+        const std::string_view extension = ExtensionViewAfterLastDot(name);
         if (IsSidecarExtension(extension))
             continue;
         const FOLDER_ENTRY* pSidecar = nullptr;
@@ -338,7 +324,7 @@ std::unique_ptr<FILE_SELECT_LIST> CFileSelectIndex::RefreshIndex(const FILE_SELE
         bOlderIndex = bOlderIndex || IsOlderChooserIndex(entry.name);
         if (IsExcluded(entry, request.bExcludeTextFiles))
             continue;
-        if (!IsSidecarExtension(ExtensionOf(entry.name)))
+        if (!IsSidecarExtension(ExtensionViewAfterLastDot(entry.name)))
             ++total;
         entries.push_back(std::move(entry));
     }

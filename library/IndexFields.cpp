@@ -67,10 +67,15 @@ std::string IndexFieldText(std::string text)
     return text;
 }
 
-std::string ExtensionAfterLastDot(const std::string& name)
+std::string_view ExtensionViewAfterLastDot(std::string_view name)
 {
     const size_t dot = name.rfind('.');
-    return dot == std::string::npos ? std::string() : name.substr(dot + 1);
+    return dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
+}
+
+std::string ExtensionAfterLastDot(const std::string& name)
+{
+    return std::string(ExtensionViewAfterLastDot(name));
 }
 
 std::string LowerExtensionWithDot(const std::string& name)

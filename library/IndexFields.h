@@ -27,7 +27,8 @@ std::string SanitizeIndexName(std::string name);
 // A metadata text as an index field: every comma becomes "_".
 std::string IndexFieldText(std::string text);
 
-// The text after the name's last dot; empty when there is none.
+// The text after the name's last dot; empty when there is none. The view is of the name itself.
+std::string_view ExtensionViewAfterLastDot(std::string_view name);
 std::string ExtensionAfterLastDot(const std::string& name);
 // The text from the name's last dot on, dot included, in lower case; empty without a dot.
 std::string LowerExtensionWithDot(const std::string& name);

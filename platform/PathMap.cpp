@@ -283,7 +283,7 @@ std::string ResolvePath(const std::string& path)
     return resolved;
 }
 
-bool SameNameIgnoringCase(const std::string& a, const std::string& b)
+bool SameNameIgnoringCase(std::string_view a, std::string_view b)
 {
     return a.size() == b.size() &&
            std::equal(a.begin(), a.end(), b.begin(),

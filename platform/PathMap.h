@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 
 // Where the paths that settings, files and peers carry in the station's original form lead on
 // this system. '\' separates folders like '/'. A path that starts with a drive letter ("W:\Tarn")
@@ -24,4 +25,4 @@ std::string MapPath(const std::string& path);
 std::string ResolvePath(const std::string& path);
 
 // ASCII case-insensitive equality, as the station's original file system compares names.
-bool SameNameIgnoringCase(const std::string& a, const std::string& b);
+bool SameNameIgnoringCase(std::string_view a, std::string_view b);
