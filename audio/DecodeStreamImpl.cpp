@@ -1,5 +1,6 @@
 #include "audio/DecodeStreamImpl.h"
 
+#include "audio/DecodedSamples.h"
 #include "audio/Mp3InfoTag.h"
 
 extern "C" {
@@ -230,10 +231,46 @@ bool CDecodeStream::Impl::PrepareConverter(const AVFrame& frame)
     return true;
 }
 
+bool CDecodeStream::Impl::IsCopyable(const AVFrame& frame) const
+{
+    if (frame.sample_rate != frequency || frame.ch_layout.nb_channels != channels ||
+        !IsCopyableSampleFormat(frame.format))
+        return false;
+    // A layout the converter would take as the usual one for the count (see UsableLayout).
+    return frame.ch_layout.order == AV_CHANNEL_ORDER_UNSPEC ||
+           av_channel_layout_compare(&frame.ch_layout, &m_outLayout) == 0;
+}
+
 bool CDecodeStream::Impl::Convert(const AVFrame& frame, uint8_t* out, unsigned room, unsigned& written)
 {
     written = 0;
-    if (frame.nb_samples <= 0 || !PrepareConverter(frame))
+    if (frame.nb_samples <= 0)
+        return false;
+    int direct = 0;
+    if (IsCopyable(frame))
+    {
+        // Samples that only change their format need no converter, whose making costs more than
+        // a short cut's whole conversion. What fits goes straight into the caller's buffer, the
+        // rest is kept.
+        direct = out ? std::min(frame.nb_samples, static_cast<int>(room / static_cast<unsigned>(BytesPerFrame()))) : 0;
+        CopyDecodedSamples(frame, 0, direct, out);
+        written = static_cast<unsigned>(direct * BytesPerFrame());
+        pending.resize(static_cast<size_t>(frame.nb_samples - direct) * BytesPerFrame());
+        CopyDecodedSamples(frame, direct, frame.nb_samples - direct, pending.data());
+    }
+    else if (!ConvertWithConverter(frame, out, room, written))
+        return false;
+
+    pendingFirstFrame = frame.best_effort_timestamp == AV_NOPTS_VALUE
+                            ? -1
+                            : FramesOf(*pFormat->streams[nStream], frame.best_effort_timestamp - StartTimestamp(),
+                                       frequency) + direct;
+    return true;
+}
+
+bool CDecodeStream::Impl::ConvertWithConverter(const AVFrame& frame, uint8_t* out, unsigned room, unsigned& written)
+{
+    if (!PrepareConverter(frame))
         return false;
     const int most = swr_get_out_samples(pConverter, frame.nb_samples);
     if (most <= 0)
@@ -253,11 +290,6 @@ bool CDecodeStream::Impl::Convert(const AVFrame& frame, uint8_t* out, unsigned r
         written = static_cast<unsigned>(bytes);
     else
         pending.resize(bytes);
-
-    pendingFirstFrame = frame.best_effort_timestamp == AV_NOPTS_VALUE
-                            ? -1
-                            : FramesOf(*pFormat->streams[nStream], frame.best_effort_timestamp - StartTimestamp(),
-                                       frequency);
     return true;
 }
 

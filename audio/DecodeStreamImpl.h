@@ -13,7 +13,8 @@ extern "C" {
 #include <vector>
 
 // The FFmpeg side of a decode stream: the demuxer, the decoder of the chosen audio track and the
-// converter to 16-bit interleaved PCM at the track's own rate and channel count.
+// conversion to 16-bit interleaved PCM at the track's own rate and channel count (a converter only
+// where the rate or the channel layout changes, or the sample format is a rare one).
 struct CDecodeStream::Impl
 {
     Impl() = default;
@@ -65,6 +66,10 @@ private:
     // The frames an MP3 decodes to fewer than its declared duration.
     int64_t Mp3GaplessTrim(const std::string& path) const;
     bool Convert(const AVFrame& frame, uint8_t* out, unsigned room, unsigned& written);
+    // Whether the frame's samples go out at their rate and layout, only their format changed.
+    bool IsCopyable(const AVFrame& frame) const;
+    // Through the converter: straight into out when the whole frame fits, otherwise into pending.
+    bool ConvertWithConverter(const AVFrame& frame, uint8_t* out, unsigned room, unsigned& written);
     // The converter for the frame's format; made again when the format changes mid-stream.
     bool PrepareConverter(const AVFrame& frame);
     // Takes the track as a run of blocks when its container stores it as one.

@@ -131,6 +131,46 @@ TEST_F(DecodeTest, PcmComesOutAsSixteenBitFramesWhateverThePieceSize)
     }
 }
 
+// The decoders' own sample formats (float or 16-bit, planar or packed, and one that only the
+// converter takes) come out as the ffmpeg tool's converter makes them, sample for sample: floats
+// past full scale held to it, and a frame split across two reads by the size of the first.
+TEST_F(DecodeTest, DecodedSamplesAreTheConvertersWhateverTheFormatAndThePieceSize)
+{
+    // Over full scale, so that the decoded floats go past it; the right side differs from the left.
+    const std::string loud = "-f lavfi -i \"aevalsrc=1.4*sin(2*PI*440*t)|0.7*sin(2*PI*1234*t):s=44100:d=3\" ";
+    const struct
+    {
+        const char* file;
+        std::string arguments; // for the ffmpeg tool, the file's path after them
+    } cases[] = {
+        {"loud.mp3", loud + "-c:a libmp3lame"},                            // float, planar
+        {"mono.mp3", loud + "-ac 1 -ar 22050 -c:a libmp3lame"},            // float, planar, one channel
+        {"float.wav", loud + "-c:a pcm_f32le"},                            // float, packed
+        {"ima.wav", loud + "-c:a adpcm_ima_wav"},                          // 16-bit, planar
+        {"s16.flac", loud + "-sample_fmt s16 -c:a flac"},                  // 16-bit, packed
+        {"s32.flac", loud + "-sample_fmt s32 -c:a flac"},                  // 32-bit: the converter's alone
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        const std::string path = Path(c.file);
+        ASSERT_TRUE(RunFfmpeg(c.arguments + " \"" + path + "\""));
+        ASSERT_TRUE(RunFfmpeg("-i \"" + path + "\" -map 0:a -f s16le -c:a pcm_s16le \"" + path + ".raw\""));
+        const std::string expected = ReadFileBytes(path + ".raw");
+        ASSERT_FALSE(expected.empty());
+        for (const unsigned piece : {32768u, 4610u, 1001u})
+        {
+            SCOPED_TRACE(piece);
+            CDecodeStream stream;
+            ASSERT_TRUE(stream.Create(path));
+            const std::string pcm = DecodeAll(stream, piece);
+            // Compared whole, not printed: a failure would print megabytes.
+            EXPECT_EQ(pcm.size(), expected.size());
+            EXPECT_TRUE(pcm == expected);
+        }
+    }
+}
+
 TEST_F(DecodeTest, SetPositionStartsTheNextReadAtThatByte)
 {
     const std::string expected = ExpectedPcm(2, 16);
