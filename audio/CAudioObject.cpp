@@ -216,16 +216,17 @@ void CAudioObject::Eject()
     // A cut's decoder, frames and read-ahead leave holes between the allocations that outlive
     // them; the allocator keeps the holes' pages, so over a day on air the program would hold
     // the most any hour's cuts interleaved. Handing the free pages back as a cut goes keeps its
-    // memory flat; a cut's end is a quiet moment on this thread. It walks the whole heap, so a
-    // channel of short cuts does it once a minute at most.
+    // memory flat; a cut's end is a quiet moment on this thread. It walks the whole heap, so it
+    // is done once a minute at most: by the channel of short cuts, and by the program's channels
+    // together where they share one record of it.
     if (!bCounted)
         return;
     const uint64_t nNow = NowTick();
-    if (!m_nFreedMemoryReturnedTick || nNow - *m_nFreedMemoryReturnedTick >= kReturnFreedMemoryEveryMs)
-    {
+    std::atomic<uint64_t>& last = (m_services.pFreedMemory ? *m_services.pFreedMemory : m_ownFreedMemory).nLastTick;
+    uint64_t nLast = last.load();
+    if ((nLast == FREED_MEMORY_HAND_BACK::kNever || nNow - nLast >= kReturnFreedMemoryEveryMs) &&
+        last.compare_exchange_strong(nLast, nNow))
         malloc_trim(0);
-        m_nFreedMemoryReturnedTick = nNow;
-    }
 }
 
 int64_t CAudioObject::ReadCounter() const

@@ -203,7 +203,7 @@ private:
     bool m_bUseBass = false;
     std::unique_ptr<CDecodeStream> m_hStream;
     std::string m_strFile;
-    std::optional<uint64_t> m_nFreedMemoryReturnedTick; // when a cut's going last handed memory back
+    FREED_MEMORY_HAND_BACK m_ownFreedMemory; // when services name none
     std::atomic<int> m_nState{0};
     bool m_bCheckSampleRate = false;
     int m_nRequiredSampleRate = 16000;

@@ -14,8 +14,9 @@
 #include <string>
 
 // The program around the benches' decks: a tick clock and the time it gives, the null device,
-// the one header cache, the one play-state writer the decks share (as the program's do), the
-// rotation engine and the play lines' services, registered for the playlist lines while it lives.
+// the one header cache, the one play-state writer and the one record of memory handed back that
+// the decks share (as the program's do), the rotation engine and the play lines' services,
+// registered for the playlist lines while it lives.
 // Decks made on it must go before it does.
 class CBenchDeckServices
 {
@@ -37,6 +38,7 @@ public:
         m_services.pRotationEngine = &m_rotation;
         m_services.playEngine.channel.pDevices = &m_devices;
         m_services.playEngine.channel.pHeaderCache = &m_cache;
+        m_services.playEngine.channel.pFreedMemory = &m_freedMemory;
         m_services.playEngine.channel.TickMs = m_services.TickMs;
         m_services.playEngine.channel.ReadCounter = [this] { return static_cast<int64_t>(m_nTick); };
         m_services.playEngine.channel.nCounterFrequency = 1000;
@@ -67,6 +69,7 @@ public:
     uint64_t m_nTick = kFirstTick;
     CNullAudioDevices m_devices;
     CAudioFileHeaderCache m_cache;
+    FREED_MEMORY_HAND_BACK m_freedMemory;
     CPlayStateWriter m_stateWriter;
     AUTOMATION_SERVICES m_services;
 

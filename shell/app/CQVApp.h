@@ -16,6 +16,7 @@
 #include "shell/app/CQVAppStartup.h"
 #include "shell/app/CQVAppUserSettings.h"
 #include "shell/services/TraceLogDeck.h"
+#include "audio/AudioChannelServices.h"
 #include "audio/CAudioTraceLog.h"
 #include "audio/PlayEngineSettings.h"
 #include "core/CBufferedLog.h"
@@ -254,6 +255,7 @@ public:
     // and also takes the sound library's error reports; it outlives the devices, which may still
     // report while they close.
     CAudioTraceLog m_audioTrace;
+    FREED_MEMORY_HAND_BACK m_freedMemory; // shared by every channel
     std::unique_ptr<IAudioDevices> m_pAudioDevices;
     std::unique_ptr<CAudioObject> m_deviceLister;
     // The list AudioDevices() made and the null device in it, and the tick it was paced to.

@@ -85,6 +85,52 @@ long ResidentAnonymousKb()
             return std::stol(line.substr(8));
     return 0;
 }
+
+// Left to itself the allocator gives back a freed stretch at the heap's top, and whether the
+// holes end up there depends on what earlier tests in this process left free: it must keep
+// them until the channel hands them back. The holes stay on the heap, never mapped apart.
+struct KeptHeap
+{
+    KeptHeap()
+    {
+        mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
+        mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
+    }
+    ~KeptHeap()
+    {
+        mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+        mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    }
+    KeptHeap(const KeptHeap&) = delete;
+    KeptHeap& operator=(const KeptHeap&) = delete;
+};
+
+// Opens the cut on the channel, frees 64 MB in holes between small blocks still in use (kept in
+// live), as a cut's decoder and buffers leave them, and lets the cut go: whether the holes' pages
+// were handed back. The allocator keeps such pages until it is told to give them back.
+bool CutGoesWithHolesHandedBack(CAudioObject& channel, const std::string& path,
+                                std::vector<std::unique_ptr<char[]>>& live)
+{
+    constexpr size_t kHoleBytes = 64 * 1024;
+    std::vector<std::unique_ptr<char[]>> holes;
+    for (int n = 0; n < 1024; ++n)
+    {
+        holes.push_back(std::make_unique<char[]>(kHoleBytes));
+        live.push_back(std::make_unique<char[]>(64));
+        volatile char* pBytes = holes.back().get();
+        for (size_t nByte = 0; nByte < kHoleBytes; nByte += 4096)
+            pBytes[nByte] = 1;
+    }
+    if (!channel.Open(path))
+    {
+        ADD_FAILURE() << "the cut did not open";
+        return false;
+    }
+    holes.clear();
+    const long nHeldKb = ResidentAnonymousKb();
+    channel.Eject();
+    return ResidentAnonymousKb() < nHeldKb - 32 * 1024;
+}
 } // namespace
 
 TEST_F(AudioObjectTest, PlaysAWaveBitExactInBuffersOfThePartsSizes)
@@ -345,22 +391,7 @@ TEST_F(AudioObjectTest, LettingACutGoHandsTheFreedMemoryBetweenLiveBlocksBackOnc
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the address sanitizer's allocator holds freed blocks back and is not the one the hand-back trims";
 #endif
-    // Left to itself the allocator gives back a freed stretch at the heap's top, and whether the
-    // holes end up there depends on what earlier tests in this process left free: it must keep
-    // them until the channel hands them back. The holes stay on the heap, never mapped apart.
-    struct KeptHeap
-    {
-        KeptHeap()
-        {
-            mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
-            mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
-        }
-        ~KeptHeap()
-        {
-            mallopt(M_TRIM_THRESHOLD, 128 * 1024);
-            mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-        }
-    } keptHeap;
+    const KeptHeap keptHeap;
     const std::string path = Wave("cut.wav", 1, 8000, PatternSamples(8000));
     struct Case
     {
@@ -372,24 +403,50 @@ TEST_F(AudioObjectTest, LettingACutGoHandsTheFreedMemoryBetweenLiveBlocksBackOnc
     for (const Case& c : cases)
     {
         rig.nTick += static_cast<uint64_t>(c.nAfterMs);
-        // 64 MB freed in holes between small blocks still in use, as a cut's decoder and
-        // buffers leave them: the allocator keeps such pages until it is told to give them back.
-        constexpr size_t kHoleBytes = 64 * 1024;
-        std::vector<std::unique_ptr<char[]>> holes;
-        for (int n = 0; n < 1024; ++n)
-        {
-            holes.push_back(std::make_unique<char[]>(kHoleBytes));
-            live.push_back(std::make_unique<char[]>(64));
-            volatile char* pBytes = holes.back().get();
-            for (size_t nByte = 0; nByte < kHoleBytes; nByte += 4096)
-                pBytes[nByte] = 1;
-        }
-        ASSERT_TRUE(channel.Open(path));
-        holes.clear();
-        const long nHeldKb = ResidentAnonymousKb();
-        channel.Eject();
-        EXPECT_EQ(ResidentAnonymousKb() < nHeldKb - 32 * 1024, c.bHandedBack)
-            << c.nAfterMs << " ms after the last cut went, of " << nHeldKb << " KB before";
+        EXPECT_EQ(CutGoesWithHolesHandedBack(channel, path, live), c.bHandedBack)
+            << c.nAfterMs << " ms after the last cut went";
+    }
+}
+
+// A hand-back serves the whole program: channels that share one record of it hand memory back
+// once a minute at most between them, whichever lets its cut go.
+TEST_F(AudioObjectTest, ChannelsThatShareTheRecordOfHandingMemoryBackDoItOnceAMinuteBetweenThem)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer's allocator holds freed blocks back and is not the one the hand-back trims";
+#endif
+    const KeptHeap keptHeap;
+    const std::string path = Wave("cut.wav", 1, 8000, PatternSamples(8000));
+    FREED_MEMORY_HAND_BACK freedMemory;
+    AUDIO_CHANNEL_SERVICES services = Services();
+    services.pFreedMemory = &freedMemory;
+    CAudioObject first(WM_AUDIO_FILL_IN_BUF, WM_AUDIO_FILL_OUT_BUF, kChannelId, services);
+    CAudioObject second(WM_AUDIO_FILL_IN_BUF, WM_AUDIO_FILL_OUT_BUF, kChannelId + 1, services);
+    for (CAudioObject* pChannel : {&first, &second})
+    {
+        pChannel->SetOwnerWindow(&rig.owner);
+        pChannel->SetDevice(0);
+    }
+    struct Case
+    {
+        CAudioObject* pChannel;
+        int nAfterMs; // since the last cut of either went
+        bool bHandedBack;
+    };
+    const Case cases[] = {
+        {&first, 0, true},
+        {&second, 10, false}, // its own first cut, but the first channel's hand-back is recent
+        {&first, 59980, false},
+        {&second, 10, true},  // a minute since the last
+        {&first, 59990, false},
+    };
+    std::vector<std::unique_ptr<char[]>> live;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pChannel == &first ? "first" : "second");
+        rig.nTick += static_cast<uint64_t>(c.nAfterMs);
+        EXPECT_EQ(CutGoesWithHolesHandedBack(*c.pChannel, path, live), c.bHandedBack)
+            << c.nAfterMs << " ms after the last cut went";
     }
 }
 
