@@ -1,19 +1,14 @@
 #include "library/FolderEntries.h"
 
+#include "library/ClaimingThreads.h"
 #include "platform/PathMap.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
-#include <condition_variable>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <mutex>
-#include <stop_token>
 #include <sys/stat.h>
-#include <system_error>
-#include <thread>
 
 namespace
 {
@@ -53,86 +48,6 @@ constexpr size_t kStatusClaim = 32;
 // The names read ahead with their statuses, and the threads that take those statuses.
 struct CFolderEntries::BATCH
 {
-    // Threads that take the statuses of one batch together with the caller, which waits for them:
-    // none works once Take() has returned, so a listing can be dropped at any time.
-    class Workers
-    {
-    public:
-        Workers()
-        {
-            // A thread that cannot be started leaves its share to the others and the caller.
-            try
-            {
-                const unsigned cores = std::max(std::thread::hardware_concurrency(), 1u);
-                for (unsigned i = 0; i < std::min(kStatusHelpers, cores - 1); ++i)
-                    m_threads.emplace_back([this](std::stop_token stop) { Work(stop); });
-            }
-            catch (const std::system_error&)
-            {
-            }
-        }
-
-        void Take(int folderFd, FOLDER_ENTRY* entries, uint8_t* found, size_t count)
-        {
-            {
-                const std::lock_guard lock(m_mutex);
-                m_folderFd = folderFd;
-                m_pEntries = entries;
-                m_pFound = found;
-                m_count = count;
-                m_next.store(0, std::memory_order_relaxed);
-                m_busy = m_threads.size();
-                ++m_generation;
-            }
-            m_wake.notify_all();
-            Claim();
-            std::unique_lock lock(m_mutex);
-            m_done.wait(lock, [this] { return m_busy == 0; });
-        }
-
-    private:
-        void Work(std::stop_token stop)
-        {
-            uint64_t seen = 0;
-            std::unique_lock lock(m_mutex);
-            while (m_wake.wait(lock, stop, [&] { return m_generation != seen; }))
-            {
-                seen = m_generation;
-                lock.unlock();
-                Claim();
-                lock.lock();
-                if (--m_busy == 0)
-                    m_done.notify_one();
-            }
-        }
-
-        void Claim()
-        {
-            for (;;)
-            {
-                const size_t first = m_next.fetch_add(kStatusClaim, std::memory_order_relaxed);
-                if (first >= m_count)
-                    return;
-                const size_t last = std::min(first + kStatusClaim, m_count);
-                for (size_t i = first; i < last; ++i)
-                    m_pFound[i] = ReadStatusInFolder(m_folderFd, m_pEntries[i]) ? 1 : 0;
-            }
-        }
-
-        std::mutex m_mutex;
-        std::condition_variable_any m_wake;
-        std::condition_variable m_done;
-        uint64_t m_generation = 0;
-        size_t m_busy = 0;
-        int m_folderFd = -1;
-        FOLDER_ENTRY* m_pEntries = nullptr;
-        uint8_t* m_pFound = nullptr;
-        size_t m_count = 0;
-        std::atomic<size_t> m_next{0};
-        // Last, so that the threads are stopped and joined before what they use goes.
-        std::vector<std::jthread> m_threads;
-    };
-
     // Slots beyond count are left from a larger batch, for their names' memory.
     std::vector<FOLDER_ENTRY> entries;
     std::vector<uint8_t> found;
@@ -142,7 +57,7 @@ struct CFolderEntries::BATCH
     bool bTaken = false;
     bool bEnd = false;
     bool bReadFailed = false;
-    std::unique_ptr<Workers> pWorkers;
+    std::unique_ptr<CClaimingThreads> pWorkers;
 };
 
 CFolderEntries::CFolderEntries(const std::string& folder)
@@ -195,9 +110,13 @@ bool CFolderEntries::ReadBatch()
     if (batch.count == kBatchEntries || batch.pWorkers)
     {
         if (!batch.pWorkers)
-            batch.pWorkers = std::make_unique<BATCH::Workers>();
+            batch.pWorkers = std::make_unique<CClaimingThreads>(kStatusHelpers);
         batch.found.resize(batch.count);
-        batch.pWorkers->Take(::dirfd(m_pFolder), batch.entries.data(), batch.found.data(), batch.count);
+        const int folderFd = ::dirfd(m_pFolder);
+        batch.pWorkers->Run(batch.count, kStatusClaim, [&](size_t first, size_t last) {
+            for (size_t i = first; i < last; ++i)
+                batch.found[i] = ReadStatusInFolder(folderFd, batch.entries[i]) ? 1 : 0;
+        });
         batch.bTaken = true;
     }
     return true;

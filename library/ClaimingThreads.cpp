@@ -1,0 +1,65 @@
+#include "library/ClaimingThreads.h"
+
+#include <algorithm>
+#include <system_error>
+
+CClaimingThreads::CClaimingThreads(unsigned helpers)
+{
+    try
+    {
+        const unsigned cores = std::max(std::thread::hardware_concurrency(), 1u);
+        for (unsigned i = 0; i < std::min(helpers, cores - 1); ++i)
+            m_threads.emplace_back([this](std::stop_token stop) { Serve(stop); });
+    }
+    catch (const std::system_error&)
+    {
+    }
+}
+
+CClaimingThreads::~CClaimingThreads() = default;
+
+void CClaimingThreads::Run(size_t count, size_t claim, const Work& work)
+{
+    if (count == 0)
+        return;
+    {
+        const std::lock_guard lock(m_mutex);
+        m_pWork = &work;
+        m_count = count;
+        m_claim = std::max<size_t>(claim, 1);
+        m_next.store(0, std::memory_order_relaxed);
+        m_busy = m_threads.size();
+        ++m_generation;
+    }
+    m_wake.notify_all();
+    Claim();
+    std::unique_lock lock(m_mutex);
+    m_done.wait(lock, [this] { return m_busy == 0; });
+    m_pWork = nullptr;
+}
+
+void CClaimingThreads::Serve(std::stop_token stop)
+{
+    uint64_t seen = 0;
+    std::unique_lock lock(m_mutex);
+    while (m_wake.wait(lock, stop, [&] { return m_generation != seen; }))
+    {
+        seen = m_generation;
+        lock.unlock();
+        Claim();
+        lock.lock();
+        if (--m_busy == 0)
+            m_done.notify_one();
+    }
+}
+
+void CClaimingThreads::Claim()
+{
+    for (;;)
+    {
+        const size_t first = m_next.fetch_add(m_claim, std::memory_order_relaxed);
+        if (first >= m_count)
+            return;
+        (*m_pWork)(first, std::min(first + m_claim, m_count));
+    }
+}
