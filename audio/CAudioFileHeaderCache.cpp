@@ -79,13 +79,10 @@ CAudioFileHeaderCache::HeaderPtr CAudioFileHeaderCache::GetHeader(const std::str
     const HeaderPtr* found = folder.entries.Find(path);
     if (!found)
     {
-        ++m_statistics.nFilesAddedToCache;
-        auto header = MakeCachedHeader();
         // A file that cannot be read still gets its entry.
-        RefreshEntry(path, *header, now);
-        folder.entries.Assign(path, header);
-        folder.bDirty = true;
-        return header;
+        HeaderPtr header = MakeCachedHeader();
+        RefreshEntry(path, *header, now, m_settings);
+        return AddNew(folder, path, std::move(header));
     }
 
     HeaderPtr header = *found;
@@ -100,7 +97,7 @@ CAudioFileHeaderCache::HeaderPtr CAudioFileHeaderCache::GetHeader(const std::str
         return header;
     }
     ++m_statistics.nFilesExpired;
-    if (!RefreshEntry(path, *header, now))
+    if (!RefreshEntry(path, *header, now, m_settings))
     {
         folder.entries.Erase(path);
         return nullptr;
@@ -127,12 +124,55 @@ bool CAudioFileHeaderCache::IsUnchanged(const std::string& path, const CAudioFil
     return media.time <= header.MetaFileTime;
 }
 
-bool CAudioFileHeaderCache::RefreshEntry(const std::string& path, CAudioFileHeader& header, const CTime& now)
+bool CAudioFileHeaderCache::RefreshEntry(const std::string& path, CAudioFileHeader& header, const CTime& now,
+                                         const AUDIO_METADATA_SETTINGS& settings)
 {
-    if (!header.Read(path, m_settings))
+    if (!header.Read(path, settings))
         return false;
     header.LastChecked = now;
     return true;
+}
+
+CAudioFileHeaderCache::HeaderPtr CAudioFileHeaderCache::AddNew(tagFolderCache& folder, const std::string& path,
+                                                               HeaderPtr header)
+{
+    ++m_statistics.nFilesAddedToCache;
+    folder.entries.Assign(path, header);
+    folder.bDirty = true;
+    return header;
+}
+
+bool CAudioFileHeaderCache::Holds(const std::string& path)
+{
+    return FolderFor(path).entries.Find(path) != nullptr;
+}
+
+std::optional<AUDIO_METADATA_SETTINGS> CAudioFileHeaderCache::SettingsForReadsApart() const
+{
+    // A WAV read writes its file back only after taking a cart or scot chunk in, which it looks
+    // for only when asked to.
+    if (m_settings.bLookForCartChunk)
+        return std::nullopt;
+    AUDIO_METADATA_SETTINGS settings = m_settings;
+    settings.pStatistics = nullptr;
+    settings.ShowMessage = nullptr;
+    return settings;
+}
+
+CAudioFileHeaderCache::HeaderPtr CAudioFileHeaderCache::ReadApart(const std::string& path,
+                                                                  const AUDIO_METADATA_SETTINGS& settings)
+{
+    const CTime now = CTime::GetCurrentTime();
+    HeaderPtr header = MakeCachedHeader();
+    RefreshEntry(path, *header, now, settings);
+    return header;
+}
+
+CAudioFileHeaderCache::HeaderPtr CAudioFileHeaderCache::TakeIn(const std::string& path, HeaderPtr header)
+{
+    ++m_statistics.nCacheAccesses;
+    ++m_statistics.nFilesReadFromDisk;
+    return AddNew(FolderFor(path), path, std::move(header));
 }
 
 CAudioFileHeaderCache::HeaderPtr CAudioFileHeaderCache::FindCached(const std::string& path)

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <memory_resource>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -55,6 +56,17 @@ public:
     HeaderPtr GetHeader(const std::string& path, int64_t maxAgeMs);
     // The header held for the path (its folder loaded first), without touching the file.
     HeaderPtr FindCached(const std::string& path);
+
+    // For a caller that reads the headers of many files new to the cache on threads of its own:
+    // whether a header of the path is held (its folder loaded first), counting nothing; the
+    // settings such reads go by (the cache's, counting and showing nothing), none when a read
+    // could write its file back, which only GetHeader's own reads may do; the read itself, as
+    // GetHeader reads a new file, on any thread, of a file that holds its own metadata (no
+    // sidecar type); and the header so read taken in as GetHeader's own read of it would be.
+    bool Holds(const std::string& path);
+    std::optional<AUDIO_METADATA_SETTINGS> SettingsForReadsApart() const;
+    static HeaderPtr ReadApart(const std::string& path, const AUDIO_METADATA_SETTINGS& settings);
+    HeaderPtr TakeIn(const std::string& path, HeaderPtr header);
     // The next GetHeader of the path checks the file, unless a channel is playing it.
     void InvalidateFile(const std::string& path);
     // Drops the entry; whoever holds the header keeps it.
@@ -86,7 +98,10 @@ private:
     // Adds the records of the folder's $Cache.idx that are whole.
     void LoadCacheFile(tagFolderCache& folder);
     bool WriteCacheFile(tagFolderCache& folder);
-    bool RefreshEntry(const std::string& path, CAudioFileHeader& header, const CTime& now);
+    static bool RefreshEntry(const std::string& path, CAudioFileHeader& header, const CTime& now,
+                             const AUDIO_METADATA_SETTINGS& settings);
+    // A header read from the file, new to the folder's entries.
+    HeaderPtr AddNew(tagFolderCache& folder, const std::string& path, HeaderPtr header);
     // True when the file has not changed since the header was read, going by times and sizes.
     bool IsUnchanged(const std::string& path, const CAudioFileHeader& header, int64_t maxAgeMs) const;
     bool SaveToDisk() const;

@@ -121,11 +121,20 @@ void CWaveLogIdxData::RecordsRemoved()
     m_nNamesIndexed = 0;
 }
 
+CWaveLogIdxData::RecordPtr CWaveLogIdxData::NewRecord()
+{
+    void* memory = RecordBlocks().Take();
+    return RecordPtr(new (memory ? memory : ::operator new(sizeof(tagIndexStruct))) tagIndexStruct);
+}
+
 tagIndexStruct* CWaveLogIdxData::AddRecord()
 {
+    return AddRecord(NewRecord());
+}
+
+tagIndexStruct* CWaveLogIdxData::AddRecord(RecordPtr record)
+{
     RecordsChanged();
-    void* memory = RecordBlocks().Take();
-    RecordPtr record(new (memory ? memory : ::operator new(sizeof(tagIndexStruct))) tagIndexStruct);
     m_records.push_back(std::move(record));
     return m_records.back().get();
 }

@@ -14,7 +14,9 @@
 #include <unordered_map>
 #include <vector>
 
+class CAudioFileHeader;
 class CAudioFileHeaderCache;
+class CClaimingThreads;
 class IWaitLines;
 
 // The media log's index of one folder, "$Wavelog125.idx" in the folder itself: one line per file,
@@ -171,6 +173,18 @@ private:
     // sidecars with them; false, with the user told, when a name cannot be given.
     bool RenameForIndex(FOLDER_ENTRY& entry, FOLDER_ENTRY* pSidecar);
     bool ListFolder(CFolderEntries& folder, CFolderEntryTable& entries, int& total);
+    // A file of the folder as the scan finds it against the records, before it is visited.
+    struct tagVisit;
+    // The visits of a stretch of the listed entries, sidecars passed over.
+    void PlanVisits(std::vector<CFolderEntryTable::Item>::iterator first,
+                    std::vector<CFolderEntryTable::Item>::iterator last, CFolderEntryTable& entries,
+                    std::vector<tagVisit>& visits);
+    // Reads the headers that the visits will need from the metadata cache and that it does not
+    // hold, several at a time on the threads (made when first needed).
+    void ReadAhead(std::vector<tagVisit>& visits, int folderFd, std::unique_ptr<CClaimingThreads>& pThreads);
+    // BuildRecord's filling of the record, with the file's header (or none) at hand; on any thread.
+    static void FillRecord(const std::string& name, const FOLDER_ENTRY& entry, const FOLDER_ENTRY* pSidecar,
+                           const CAudioFileHeader* pHeader, tagIndexStruct& record);
     void DeleteUnmarked();
     std::vector<tagIndexStruct*> OrderInPasses(std::vector<tagIndexStruct*> candidates) const;
     // The lines of the marked records, as the index file holds them.
@@ -191,6 +205,10 @@ private:
         void operator()(tagIndexStruct* record) const;
     };
     using RecordPtr = std::unique_ptr<tagIndexStruct, tagRecordDeleter>;
+
+    // A record not in the lists yet; AddRecord appends it to the records list.
+    static RecordPtr NewRecord();
+    tagIndexStruct* AddRecord(RecordPtr record);
 
     std::vector<RecordPtr> m_records;
     std::vector<tagIndexStruct*> m_view;

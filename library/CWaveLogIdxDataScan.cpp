@@ -4,6 +4,7 @@
 
 #include "audio/CAudioFileHeaderCache.h"
 #include "audio/ListedFile.h"
+#include "audio/MetadataFiles.h"
 #include "core/files/CFTPFile.h"
 #include "core/DateText.h"
 #include "core/PathText.h"
@@ -11,16 +12,26 @@
 #include "core/TimeConversions.h"
 #include "library/IWaitLines.h"
 #include "library/IndexFields.h"
+#include "library/ClaimingThreads.h"
 #include "library/IndexNumbers.h"
 #include "platform/LocalTimeMemo.h"
 
 #include <fmt/printf.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace
 {
 constexpr int64_t kSecondsPerDay = 86400;
+// Entries visited as one stretch, their headers read first: progress lines and a stop still come
+// within a moment, and the reading threads are woken seldom.
+constexpr ptrdiff_t kStretchEntries = 256;
+// Threads beside the scan's own that read headers ahead, each taking a few files at a time.
+constexpr unsigned kReadHelpers = 3;
+constexpr size_t kReadClaim = 4;
+// Fewer reads are not worth waking the threads for.
+constexpr size_t kMinReadsAhead = 8;
 
 void SetLines(IWaitLines* pWait, const std::string& first, const std::string& second)
 {
@@ -105,6 +116,88 @@ bool CWaveLogIdxData::RenameForIndex(FOLDER_ENTRY& entry, FOLDER_ENTRY* pSidecar
     return true;
 }
 
+struct CWaveLogIdxData::tagVisit
+{
+    FOLDER_ENTRY* pEntry = nullptr;
+    FOLDER_ENTRY* pSidecar = nullptr;
+    tagIndexStruct* record = nullptr;
+    bool bCurrent = false;
+    // Read ahead: the file's header, taken into the cache when the record is added, and the
+    // record built from it.
+    std::shared_ptr<CAudioFileHeader> pHeader;
+    RecordPtr pRecord;
+};
+
+void CWaveLogIdxData::PlanVisits(std::vector<CFolderEntryTable::Item>::iterator first,
+                                 std::vector<CFolderEntryTable::Item>::iterator last, CFolderEntryTable& entries,
+                                 std::vector<tagVisit>& visits)
+{
+    visits.clear();
+    for (auto it = first; it != last; ++it)
+    {
+        tagVisit visit;
+        visit.pEntry = &it->second;
+        const std::string extension = ExtensionAfterLastDot(visit.pEntry->name);
+        if (LowerCaseText(extension) == "mtx")
+            continue;
+        if (IsAudioExtensionEx(extension))
+            visit.pSidecar = entries.Find(SidecarName(visit.pEntry->name));
+        visit.record = FindRecord(visit.pEntry->name);
+        visit.bCurrent = visit.record && IsCurrent(*visit.record, *visit.pEntry, visit.pSidecar);
+        visits.push_back(std::move(visit));
+    }
+}
+
+// Only files that hold their own metadata, under names the index can carry, are read ahead: they
+// are read as the cache's own read would read them, through the listing, and nothing else is
+// touched. The files whose plan turns out wrong at their visit are read there as before.
+void CWaveLogIdxData::ReadAhead(std::vector<tagVisit>& visits, int folderFd,
+                                std::unique_ptr<CClaimingThreads>& pThreads)
+{
+    const std::optional<AUDIO_METADATA_SETTINGS> settings = m_cache.SettingsForReadsApart();
+    if (!settings)
+        return;
+    std::vector<tagVisit*> reads;
+    for (tagVisit& visit : visits)
+    {
+        const std::string& name = visit.pEntry->name;
+        if (visit.bCurrent || SanitizeIndexName(name) != name)
+            continue;
+        const std::string path = m_strFolder + name;
+        if (!IsSidecarType(path) && !m_cache.Holds(path))
+            reads.push_back(&visit);
+    }
+    if (reads.size() < kMinReadsAhead)
+        return;
+    // Made on this thread: record memory is kept for later records, and memory from the reading
+    // threads' heaps left the records of later refreshes slower to walk.
+    for (tagVisit* visit : reads)
+        visit->pRecord = NewRecord();
+    if (!pThreads)
+        pThreads = std::make_unique<CClaimingThreads>(kReadHelpers);
+    pThreads->Run(reads.size(), kReadClaim, [&](size_t first, size_t last) {
+        const CLocalTimeMemo days;
+        for (size_t i = first; i < last && m_stopFlag == 0; ++i)
+        {
+            tagVisit& visit = *reads[i];
+            const FOLDER_ENTRY& entry = *visit.pEntry;
+            // A read that fails here is made again at the visit.
+            try
+            {
+                const std::string path = m_strFolder + entry.name;
+                const CListedFile listed(path, folderFd, entry.name, entry.size, entry.modified.GetTime(),
+                                         entry.modifiedNanoseconds);
+                visit.pHeader = CAudioFileHeaderCache::ReadApart(path, *settings);
+                FillRecord(entry.name, entry, visit.pSidecar, visit.pHeader.get(), *visit.pRecord);
+            }
+            catch (...)
+            {
+                visit.pHeader.reset();
+            }
+        }
+    });
+}
+
 bool CWaveLogIdxData::ScanFolder(const std::string& folder, IWaitLines* pWait)
 {
     // Every file's times are formatted and its metadata dates read.
@@ -126,32 +219,49 @@ bool CWaveLogIdxData::ScanFolder(const std::string& folder, IWaitLines* pWait)
     }
     SetLines(pWait, kScanningLine, fmt::sprintf(kProgressLine, 0, total));
 
+    // A stretch of the entries at a time: the headers its files need are read first, several at
+    // once, then its files are visited in order.
+    std::unique_ptr<CClaimingThreads> pThreads;
+    std::vector<tagVisit> visits;
     int processed = 0;
-    for (auto it = entries.begin(); it != entries.end() && m_stopFlag == 0; ++it)
+    for (auto it = entries.begin(); it != entries.end() && m_stopFlag == 0;)
     {
-        FOLDER_ENTRY& entry = it->second;
-        const std::string extension = ExtensionAfterLastDot(entry.name);
-        if (LowerCaseText(extension) == "mtx")
-            continue;
-        FOLDER_ENTRY* pSidecar = nullptr;
-        if (IsAudioExtensionEx(extension))
-            pSidecar = entries.Find(SidecarName(entry.name));
-
-        tagIndexStruct* record = FindRecord(entry.name);
-        if (record && IsCurrent(*record, entry, pSidecar))
-            record->mark = 1;
-        else
+        const auto last = it + std::min<ptrdiff_t>(kStretchEntries, entries.end() - it);
+        PlanVisits(it, last, entries, visits);
+        ReadAhead(visits, listing.FolderFd(), pThreads);
+        it = last;
+        const size_t plannedRecords = m_records.size();
+        for (tagVisit& visit : visits)
         {
-            m_view.clear();
-            if (RenameForIndex(entry, pSidecar))
+            if (m_stopFlag != 0)
+                break;
+            FOLDER_ENTRY& entry = *visit.pEntry;
+            // A record added since the plan may be the one the name finds now.
+            if (m_records.size() != plannedRecords)
             {
-                const CListedFile listed(m_strFolder + entry.name, listing.FolderFd(), entry.name, entry.size,
-                                         entry.modified.GetTime(), entry.modifiedNanoseconds);
-                BuildRecord(entry.name, entry, pSidecar, *AddRecord());
+                visit.record = FindRecord(entry.name);
+                visit.bCurrent = visit.record && IsCurrent(*visit.record, entry, visit.pSidecar);
             }
+            if (visit.bCurrent)
+                visit.record->mark = 1;
+            else
+            {
+                m_view.clear();
+                if (visit.pHeader)
+                {
+                    m_cache.TakeIn(m_strFolder + entry.name, std::move(visit.pHeader));
+                    AddRecord(std::move(visit.pRecord));
+                }
+                else if (RenameForIndex(entry, visit.pSidecar))
+                {
+                    const CListedFile listed(m_strFolder + entry.name, listing.FolderFd(), entry.name, entry.size,
+                                             entry.modified.GetTime(), entry.modifiedNanoseconds);
+                    BuildRecord(entry.name, entry, visit.pSidecar, *AddRecord());
+                }
+            }
+            if (++processed % kProgressEvery == 0 && pWait)
+                pWait->SetLine2(fmt::sprintf(kProgressLine, processed, total));
         }
-        if (++processed % kProgressEvery == 0 && pWait)
-            pWait->SetLine2(fmt::sprintf(kProgressLine, processed, total));
     }
 
     if (m_stopFlag != 0)
@@ -179,6 +289,15 @@ bool CWaveLogIdxData::BuildRecord(const std::string& name, const FOLDER_ENTRY& e
                                   tagIndexStruct& record)
 {
     RecordsChanged();
+    // The cache keeps an entry even for a file it could not open; that is no header.
+    const auto header = m_cache.GetHeader(m_strFolder + name, 1);
+    FillRecord(name, entry, pSidecar, header.get(), record);
+    return true;
+}
+
+void CWaveLogIdxData::FillRecord(const std::string& name, const FOLDER_ENTRY& entry, const FOLDER_ENTRY* pSidecar,
+                                 const CAudioFileHeader* header, tagIndexStruct& record)
+{
     record = tagIndexStruct{};
     record.mark = 1;
     record.strFileName = name;
@@ -193,8 +312,6 @@ bool CWaveLogIdxData::BuildRecord(const std::string& name, const FOLDER_ENTRY& e
     record.mtxChanged = pSidecar ? pSidecar->modified : record.changed;
     record.strMtxChanged = pSidecar ? FormatDateTime(pSidecar->modified) : record.strChanged;
 
-    // The cache keeps an entry even for a file it could not open; that is no header.
-    const auto header = m_cache.GetHeader(m_strFolder + name, 1);
     if (header && header->SourceFound)
     {
         const std::pair<std::string tagIndexStruct::*, const std::string*> texts[] = {
@@ -235,7 +352,6 @@ bool CWaveLogIdxData::BuildRecord(const std::string& name, const FOLDER_ENTRY& e
         record.creationDate = MetadataDateTime(record.strCreationDate, false);
     }
     SetNumbersFromTexts(record);
-    return true;
 }
 
 bool CWaveLogIdxData::RefreshFile(const std::string& path)

@@ -326,3 +326,40 @@ TEST_F(HeaderCacheTest, AGrowingFolderKeepsTheHeadersItHolds)
     EXPECT_EQ(cache.FindCached(Cut("0.wav")), first);
     EXPECT_TRUE(cache.FindCached(Cut("15005.wav")));
 }
+
+// A header read apart from the cache and taken in is the header GetHeader's own read gives, kept
+// and counted as that read would be; the cache tells which paths it holds, and reads that could
+// write a file back are left to GetHeader.
+TEST_F(HeaderCacheTest, AHeaderReadApartAndTakenInIsTheOneGetHeaderWouldRead)
+{
+    const std::string path = MakeWave("apart.wav", "Apart");
+    const std::string twin = MakeWave("twin.wav", "Apart");
+    CAudioFileHeaderCache own;
+    const auto read = own.GetHeader(twin, kAge);
+
+    EXPECT_FALSE(cache.Holds(path));
+    const auto settings = cache.SettingsForReadsApart();
+    ASSERT_TRUE(settings);
+    EXPECT_EQ(settings->pStatistics, nullptr);
+    const auto header = CAudioFileHeaderCache::ReadApart(path, *settings);
+    EXPECT_EQ(Stats().nFilesReadFromDisk, 0) << "counted once taken in";
+    EXPECT_EQ(cache.TakeIn(path, header), header);
+    EXPECT_TRUE(cache.Holds(path));
+    EXPECT_EQ(cache.GetHeader(path, kAge), header) << "no second read";
+    EXPECT_EQ(header->Description, read->Description);
+    EXPECT_EQ(header->LengthInMS, read->LengthInMS);
+    EXPECT_EQ(header->SampleRate, read->SampleRate);
+    EXPECT_EQ(header->FileSize, read->FileSize);
+    EXPECT_EQ(header->SourceFound, read->SourceFound);
+    EXPECT_GE(header->LastChecked, CTime::GetCurrentTime() - 1);
+    const AUDIO_CACHE_STATISTICS& counted = Stats();
+    const AUDIO_CACHE_STATISTICS& expected = own.GetStatistics();
+    EXPECT_EQ(counted.nFilesReadFromDisk, expected.nFilesReadFromDisk);
+    EXPECT_EQ(counted.nFilesAddedToCache, expected.nFilesAddedToCache);
+    EXPECT_EQ(counted.nCacheAccesses, expected.nCacheAccesses + 1) << "the look-up after";
+
+    AUDIO_METADATA_SETTINGS cartChunks;
+    cartChunks.bLookForCartChunk = true;
+    cache.SetMetadataSettings(cartChunks);
+    EXPECT_FALSE(cache.SettingsForReadsApart());
+}

@@ -5,6 +5,7 @@
 #include "library/IWaitLines.h"
 #include "library/IndexFields.h"
 #include "core/TimeConversions.h"
+#include "platform/CFile.h"
 #include "platform/FileIdentity.h"
 
 #include <fmt/printf.h>
@@ -53,6 +54,21 @@ protected:
     CWaveLogIdxData m_index{m_folder.Folder(), m_stop, m_cache};
     RecordedLines m_lines;
     std::vector<std::string> m_messages;
+};
+
+// A folder of its own with an index over it, and filler cuts among which the scan reads headers
+// ahead on several threads (with none, it reads each at its turn).
+struct FILLED_FOLDER
+{
+    FILLED_FOLDER(const std::atomic<int32_t>& stop, int fillers) : index(folder.Folder(), stop, cache)
+    {
+        for (int i = 0; i < fillers; ++i)
+            folder.Wave(fmt::sprintf("filler%02d.wav", i), "Filler");
+    }
+
+    LibraryFolder folder;
+    CAudioFileHeaderCache cache;
+    CWaveLogIdxData index;
 };
 
 TEST_F(WaveLogScanTest, TheScanIndexesAudioAndLeavesTheRestOut)
@@ -115,54 +131,161 @@ TEST_F(WaveLogScanTest, NamesWithCommasAreGivenNewOnesThatNeverReplaceAFile)
 }
 
 // The scan reads each file after listing the folder; a file rewritten, removed or replaced
-// between the two is indexed as it is when read, never from what the listing saw.
+// between the two is indexed as it is when read, never from what the listing saw. Among enough
+// other cuts the headers are read ahead on several threads, still after the listing.
 TEST_F(WaveLogScanTest, FilesChangedAfterTheListingAreIndexedAsTheyAreWhenRead)
 {
-    m_folder.Wave("grown.wav", "Before", "", 8000, 800);
-    m_folder.Wave("retitled.wav", "Before", "", 8000, 800);
-    m_folder.Wave("gone.wav", "Before");
-    m_folder.Wave("folder.wav", "Before");
-    m_folder.Wave("kept.wav", "Kept", "", 8000, 1600);
-    const int64_t listed = CTime::GetCurrentTime().GetTime() - kDay;
-    for (const char* name : {"grown.wav", "retitled.wav", "gone.wav", "folder.wav", "kept.wav"})
-        LibraryFolder::SetModified(m_folder.Path(name), listed);
-    bool bChanged = false;
-    m_lines.onLine2 = [&](const std::string& line) {
-        if (bChanged || line != fmt::sprintf(CWaveLogIdxData::kProgressLine, 0, 5))
-            return;
-        bChanged = true;
-        m_folder.Wave("grown.wav", "After", "", 8000, 2400);
-        // The same size within the listed second: only the time below the second differs.
-        m_folder.Wave("retitled.wav", "Afterx", "", 8000, 800);
-        std::filesystem::last_write_time(m_folder.Path("retitled.wav"),
-                                         std::filesystem::last_write_time(m_folder.Path("kept.wav")) +
-                                             std::chrono::milliseconds(1));
-        std::filesystem::remove(m_folder.Path("gone.wav"));
-        std::filesystem::remove(m_folder.Path("folder.wav"));
-        std::filesystem::create_directory(m_folder.Path("folder.wav"));
-    };
+    for (const int fillers : {0, 40})
+    {
+        SCOPED_TRACE(fillers);
+        FILLED_FOLDER filled(m_stop, fillers);
+        const LibraryFolder& folder = filled.folder;
+        CWaveLogIdxData& index = filled.index;
+        RecordedLines lines;
+        folder.Wave("grown.wav", "Before", "", 8000, 800);
+        folder.Wave("retitled.wav", "Before", "", 8000, 800);
+        folder.Wave("gone.wav", "Before");
+        folder.Wave("folder.wav", "Before");
+        folder.Wave("kept.wav", "Kept", "", 8000, 1600);
+        const int64_t listed = CTime::GetCurrentTime().GetTime() - kDay;
+        for (const std::string& name : folder.Names())
+            LibraryFolder::SetModified(folder.Path(name), listed);
+        bool bChanged = false;
+        lines.onLine2 = [&](const std::string& line) {
+            if (bChanged || line != fmt::sprintf(CWaveLogIdxData::kProgressLine, 0, 5 + fillers))
+                return;
+            bChanged = true;
+            folder.Wave("grown.wav", "After", "", 8000, 2400);
+            // The same size within the listed second: only the time below the second differs.
+            folder.Wave("retitled.wav", "Afterx", "", 8000, 800);
+            std::filesystem::last_write_time(folder.Path("retitled.wav"),
+                                             std::filesystem::last_write_time(folder.Path("kept.wav")) +
+                                                 std::chrono::milliseconds(1));
+            std::filesystem::remove(folder.Path("gone.wav"));
+            std::filesystem::remove(folder.Path("folder.wav"));
+            std::filesystem::create_directory(folder.Path("folder.wav"));
+        };
 
-    EXPECT_TRUE(Refresh());
-    ASSERT_TRUE(bChanged);
-    const struct
-    {
-        const char* name;
-        const char* category;
-        const char* length;
-    } expected[] = {
-        {"folder.wav", "", ""},
-        {"gone.wav", "", ""},
-        {"grown.wav", "After", "00:00:00.30"},
-        {"kept.wav", "Kept", "00:00:00.20"},
-        {"retitled.wav", "Afterx", "00:00:00.10"},
+        EXPECT_TRUE(index.ScanFolder(folder.Folder(), &lines));
+        ASSERT_TRUE(bChanged);
+        EXPECT_EQ(index.GetRecordCount(), 5 + fillers);
+        const struct
+        {
+            const char* name;
+            const char* category;
+            const char* length;
+        } expected[] = {
+            {"folder.wav", "", ""},
+            {"gone.wav", "", ""},
+            {"grown.wav", "After", "00:00:00.30"},
+            {"kept.wav", "Kept", "00:00:00.20"},
+            {"retitled.wav", "Afterx", "00:00:00.10"},
+            {"filler00.wav", fillers ? "Filler" : nullptr, "00:00:00.10"},
+        };
+        for (const auto& e : expected)
+        {
+            if (!e.category)
+                continue;
+            SCOPED_TRACE(e.name);
+            const tagIndexStruct* record = index.FindRecord(e.name);
+            ASSERT_NE(record, nullptr);
+            EXPECT_EQ(record->strCategory, e.category);
+            EXPECT_EQ(record->strLength, e.length);
+        }
+    }
+}
+
+// Headers read ahead several at a time give the records and the cache that reading each file at
+// its turn gives (a cache that looks for cart chunks may write files back, so it reads each at
+// its turn): in the same order, over a folder of odd entries across more than one stretch.
+TEST_F(WaveLogScanTest, HeadersReadAheadGiveTheRecordsOfReadsOneAtATime)
+{
+    for (int i = 0; i < 300; ++i)
+        m_folder.Wave(fmt::sprintf("cut%03d.wav", i), i % 7 ? "Music" : "Spots", fmt::sprintf("Cut %d", i),
+                      i % 2 ? 8000 : 11025, 400 + 8 * static_cast<size_t>(i));
+    // Found by the name of the record of the one before it, letter case ignored.
+    m_folder.Wave("Cut100.wav", "Upper");
+    m_folder.Wave("a,b.wav", "Renamed");
+    m_folder.File("broken.wav", "RIFF but nothing more");
+    m_folder.File("empty.wav", "");
+    m_folder.File("notes.doc", "not audio");
+    m_folder.File("README", "no extension");
+    m_folder.File("song.mp3", "not really audio");
+    m_folder.Mtx("song.mtx", "Sidecar");
+    m_folder.Path("sub.wav/");
+    for (const std::string& name : m_folder.Names())
+        LibraryFolder::SetModified(m_folder.Path(name), kBase);
+
+    const auto scan = [&](bool bOneAtATime, std::vector<std::string>& lines) {
+        CAudioFileHeaderCache cache;
+        AUDIO_METADATA_SETTINGS settings;
+        settings.bLookForCartChunk = bOneAtATime;
+        cache.SetMetadataSettings(settings);
+        CWaveLogIdxData index(m_folder.Folder(), m_stop, cache);
+        EXPECT_TRUE(index.ScanFolder(m_folder.Folder(), nullptr));
+        for (int i = 0; i < index.GetRecordCount(); ++i)
+            lines.push_back(CWaveLogIdxData::FormatLine(*index.GetRecordAt(i)));
+        const AUDIO_CACHE_STATISTICS& counted = cache.GetStatistics();
+        lines.push_back(fmt::sprintf("%d accesses, %d added, %d read, %d sidecars, %d held", counted.nCacheAccesses,
+                                     counted.nFilesAddedToCache, counted.nFilesReadFromDisk, counted.nMtxRead,
+                                     static_cast<int>(cache.GetEntryCount())));
+        for (const char* name : {"cut000.wav", "broken.wav", "song.mp3"})
+        {
+            const auto header = cache.FindCached(m_folder.Path(name));
+            lines.push_back(std::string(name) +
+                            (header ? header->Category + "," + std::to_string(header->LengthInMS) : "none"));
+        }
     };
-    for (const auto& e : expected)
+    std::vector<std::string> ahead;
+    scan(false, ahead);
+    std::vector<std::string> oneAtATime;
+    scan(true, oneAtATime);
+    EXPECT_EQ(ahead, oneAtATime);
+    ASSERT_EQ(ahead.size(), 300u - 1 + 7 + 1 + 3);
+    EXPECT_EQ(ahead.front().substr(0, 16), "1,Cut100.wav,11/");
+    EXPECT_EQ(std::count_if(ahead.begin(), ahead.end(),
+                            [](const std::string& line) { return line.starts_with("1,cut100.wav,"); }),
+              0);
+    EXPECT_NE(std::find_if(ahead.begin(), ahead.end(),
+                           [](const std::string& line) { return line.starts_with("1,a-b.wav,"); }),
+              ahead.end());
+    EXPECT_EQ(ahead[ahead.size() - 4], "306 accesses, 306 added, 306 read, 1 sidecars, 306 held");
+}
+
+// A cut that another workstation holds open and shut to readers while it writes is indexed
+// without its metadata, read ahead or not, and read once it has been written.
+TEST_F(WaveLogScanTest, ACutHeldShutToReadersWhileWrittenIsReadOnceWritten)
+{
+    for (const int fillers : {0, 40})
     {
-        SCOPED_TRACE(e.name);
-        const tagIndexStruct* record = m_index.FindRecord(e.name);
-        ASSERT_NE(record, nullptr);
-        EXPECT_EQ(record->strCategory, e.category);
-        EXPECT_EQ(record->strLength, e.length);
+        SCOPED_TRACE(fillers);
+        FILLED_FOLDER filled(m_stop, fillers);
+        const LibraryFolder& folder = filled.folder;
+        CWaveLogIdxData& index = filled.index;
+        const std::string path = folder.Wave("recording.wav", "Before");
+        for (const std::string& name : folder.Names())
+            LibraryFolder::SetModified(folder.Path(name), kBase);
+        {
+            CFile writer;
+            ASSERT_TRUE(writer.Open(path, CFile::modeReadWrite | CFile::shareDenyRead));
+            ASSERT_TRUE(index.ScanFolder(folder.Folder(), nullptr));
+            const tagIndexStruct* record = index.FindRecord("recording.wav");
+            ASSERT_NE(record, nullptr);
+            EXPECT_EQ(record->strCategory, "");
+            EXPECT_EQ(record->strLength, "");
+            EXPECT_EQ(record->changed, CTime(kBase));
+            if (fillers)
+            {
+                EXPECT_EQ(index.FindRecord("filler00.wav")->strCategory, "Filler");
+            }
+        }
+        folder.Wave("recording.wav", "Written");
+        LibraryFolder::SetModified(path, kBase + 60);
+        // A refresh a while later: the cache checks the file again.
+        filled.cache.InvalidateFile(path);
+        ASSERT_TRUE(index.ScanFolder(folder.Folder(), nullptr));
+        EXPECT_EQ(index.FindRecord("recording.wav")->strCategory, "Written");
+        EXPECT_EQ(index.GetRecordCount(), 1 + fillers);
     }
 }
 
