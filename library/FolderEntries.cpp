@@ -37,9 +37,10 @@ bool ReadStatusInFolder(int folderFd, FOLDER_ENTRY& entry)
     return true;
 }
 
-// Two helpers and the caller: a refresh of 10,000 cuts by the chooser went from 0.43 of a plain
-// walk that reads each file to 0.22; one helper gave 0.28, three 0.20. Fewer on a smaller machine.
-constexpr unsigned kStatusHelpers = 2;
+// Three helpers and the caller: a refresh of 10,000 cuts by the chooser went from 0.43 of a plain
+// walk that reads each file to 0.20 (one helper gave 0.28, two 0.22), and the media log's rescan
+// lists them in 12 ms instead of 14 with two. Fewer on a smaller machine.
+constexpr unsigned kStatusHelpers = 3;
 // Entries a thread takes at a time from a batch: few enough claims that they cost nothing, small
 // enough that the threads end together.
 constexpr size_t kStatusClaim = 32;
