@@ -25,8 +25,9 @@ namespace
 {
 constexpr int64_t kSecondsPerDay = 86400;
 // Entries visited as one stretch, their headers read first: progress lines and a stop still come
-// within a moment, and the reading threads are woken seldom.
-constexpr ptrdiff_t kStretchEntries = 256;
+// within a moment, and the reading threads are woken seldom (a cold build of 10,000 cuts took
+// 1.27 of a plain walk with stretches of 1,024, 1.33 with 256).
+constexpr ptrdiff_t kStretchEntries = 1024;
 // Threads beside the scan's own that read headers ahead, each taking a few files at a time.
 constexpr unsigned kReadHelpers = 3;
 constexpr size_t kReadClaim = 4;

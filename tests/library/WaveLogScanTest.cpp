@@ -200,11 +200,11 @@ TEST_F(WaveLogScanTest, FilesChangedAfterTheListingAreIndexedAsTheyAreWhenRead)
 // its turn): in the same order, over a folder of odd entries across more than one stretch.
 TEST_F(WaveLogScanTest, HeadersReadAheadGiveTheRecordsOfReadsOneAtATime)
 {
-    for (int i = 0; i < 300; ++i)
-        m_folder.Wave(fmt::sprintf("cut%03d.wav", i), i % 7 ? "Music" : "Spots", fmt::sprintf("Cut %d", i),
-                      i % 2 ? 8000 : 11025, 400 + 8 * static_cast<size_t>(i));
+    for (int i = 0; i < 1100; ++i)
+        m_folder.Wave(fmt::sprintf("cut%04d.wav", i), i % 7 ? "Music" : "Spots", fmt::sprintf("Cut %d", i),
+                      i % 2 ? 8000 : 11025, 400 + 2 * static_cast<size_t>(i));
     // Found by the name of the record of the one before it, letter case ignored.
-    m_folder.Wave("Cut100.wav", "Upper");
+    m_folder.Wave("Cut0100.wav", "Upper");
     m_folder.Wave("a,b.wav", "Renamed");
     m_folder.File("broken.wav", "RIFF but nothing more");
     m_folder.File("empty.wav", "");
@@ -229,7 +229,7 @@ TEST_F(WaveLogScanTest, HeadersReadAheadGiveTheRecordsOfReadsOneAtATime)
         lines.push_back(fmt::sprintf("%d accesses, %d added, %d read, %d sidecars, %d held", counted.nCacheAccesses,
                                      counted.nFilesAddedToCache, counted.nFilesReadFromDisk, counted.nMtxRead,
                                      static_cast<int>(cache.GetEntryCount())));
-        for (const char* name : {"cut000.wav", "broken.wav", "song.mp3"})
+        for (const char* name : {"cut0000.wav", "broken.wav", "song.mp3"})
         {
             const auto header = cache.FindCached(m_folder.Path(name));
             lines.push_back(std::string(name) +
@@ -241,15 +241,15 @@ TEST_F(WaveLogScanTest, HeadersReadAheadGiveTheRecordsOfReadsOneAtATime)
     std::vector<std::string> oneAtATime;
     scan(true, oneAtATime);
     EXPECT_EQ(ahead, oneAtATime);
-    ASSERT_EQ(ahead.size(), 300u - 1 + 7 + 1 + 3);
-    EXPECT_EQ(ahead.front().substr(0, 16), "1,Cut100.wav,11/");
+    ASSERT_EQ(ahead.size(), 1100u - 1 + 7 + 1 + 3);
+    EXPECT_EQ(ahead.front().substr(0, 17), "1,Cut0100.wav,11/");
     EXPECT_EQ(std::count_if(ahead.begin(), ahead.end(),
-                            [](const std::string& line) { return line.starts_with("1,cut100.wav,"); }),
+                            [](const std::string& line) { return line.starts_with("1,cut0100.wav,"); }),
               0);
     EXPECT_NE(std::find_if(ahead.begin(), ahead.end(),
                            [](const std::string& line) { return line.starts_with("1,a-b.wav,"); }),
               ahead.end());
-    EXPECT_EQ(ahead[ahead.size() - 4], "306 accesses, 306 added, 306 read, 1 sidecars, 306 held");
+    EXPECT_EQ(ahead[ahead.size() - 4], "1106 accesses, 1106 added, 1106 read, 1 sidecars, 1106 held");
 }
 
 // A cut that another workstation holds open and shut to readers while it writes is indexed
