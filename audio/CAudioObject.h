@@ -65,6 +65,10 @@ public:
     void SetDevice(int nDevice) { m_nDevice = nDevice; }
     int GetDevice() const { return m_nDevice; }
     void SetBufferCount(int n);
+    // Makes the memory of its ring of buffers now, and writes it so that its pages are in: a
+    // channel whose first cut starts on a timer's tick, with other channels' cuts, does not pay
+    // for them there. Kept from cut to cut.
+    void ReadyBuffers();
     void SetRequiredSampleRate(bool bCheck, int nRate);
     // The trace switch and path shared by the channels; null: no trace.
     void SetTrace(CAudioTraceLog* pTrace) { m_pTrace = pTrace; }
@@ -188,6 +192,8 @@ private:
     std::unique_ptr<IAudioOutputStream> m_hWaveOut;
     int m_nBuffers = 32;
     std::vector<std::unique_ptr<OUT_BUFFER>> m_buffers;
+    // The memory of the buffers of the device last closed, kBufferBytes each, for the next open.
+    std::vector<std::unique_ptr<uint8_t[]>> m_spareBufferData;
     int m_nBuffersAllocated = 0;
     std::atomic<int> m_nBuffersQueued{0};
     int m_nNextBuffer = 0;

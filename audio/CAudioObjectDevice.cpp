@@ -12,6 +12,7 @@
 #include <fmt/printf.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -27,6 +28,22 @@ int CAudioObject::BufferBytes() const
     const int64_t frames = std::min<int64_t>(kBufferBytes / m_nBlockAlign,
                                              static_cast<int64_t>(m_nSampleRate) * m_nBlockAlign);
     return static_cast<int>(frames * m_nBlockAlign);
+}
+
+void CAudioObject::ReadyBuffers()
+{
+    try
+    {
+        for (size_t n = m_buffers.size() + m_spareBufferData.size(); n < static_cast<size_t>(m_nBuffers); ++n)
+        {
+            m_spareBufferData.push_back(std::make_unique_for_overwrite<uint8_t[]>(kBufferBytes));
+            std::memset(m_spareBufferData.back().get(), 0, kBufferBytes);
+        }
+    }
+    catch (const std::bad_alloc&)
+    {
+        // The open makes what is missing, or plays with fewer.
+    }
 }
 
 bool CAudioObject::IsSourceLive() const
@@ -72,7 +89,13 @@ bool CAudioObject::AudioOutOpenDevice()
         while (static_cast<int>(m_buffers.size()) < m_nBuffers)
         {
             auto pBuffer = std::make_unique<OUT_BUFFER>();
-            pBuffer->data = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(nBytes));
+            if (m_spareBufferData.empty())
+                pBuffer->data = std::make_unique_for_overwrite<uint8_t[]>(kBufferBytes);
+            else
+            {
+                pBuffer->data = std::move(m_spareBufferData.back());
+                m_spareBufferData.pop_back();
+            }
             pBuffer->header = {pBuffer->data.get(), static_cast<uint32_t>(nBytes), 0, nullptr};
             m_buffers.push_back(std::move(pBuffer));
         }
@@ -81,6 +104,8 @@ bool CAudioObject::AudioOutOpenDevice()
     {
         // Fewer buffers than asked still play.
     }
+    // Left over from a larger ring.
+    m_spareBufferData.clear();
     if (m_buffers.empty())
     {
         WriteTrace("ERROR:\tAudioOutOpenDevice - Can't open\tbuffers.");
@@ -101,8 +126,14 @@ void CAudioObject::AudioOutCloseDevice()
     WriteTrace(fmt::sprintf("AudioOutCloseDevice: Device: %d", DeviceNumberShown()));
     // The device goes first, so that no buffer is handed back while the buffers are freed.
     m_hWaveOut.reset();
+    // The buffers' memory stays with the channel for its next cut: handed back and taken again,
+    // each of its pages would be faulted in anew, which for a whole ring costs more than the
+    // rest of a start, and on a round where many decks change cuts adds up past the tick.
     while (!m_buffers.empty())
+    {
+        m_spareBufferData.push_back(std::move(m_buffers.back()->data));
         m_buffers.pop_back();
+    }
     m_nBuffersAllocated = 0;
     m_arrLeftLevels.clear();
     m_arrRightLevels.clear();

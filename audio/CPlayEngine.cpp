@@ -72,6 +72,8 @@ void CPlayEngine::SetDevice(int nSlot, int nDeviceNumber, IAudioObjectOwner* pOw
         pAudio->SetDevice(nDeviceNumber);
         pAudio->SetBufferCount(Settings().nAudioBuffers);
         pAudio->SetRequiredSampleRate(Settings().bCheckSampleRate, Settings().nSampleRateAllowed);
+        if (nDeviceNumber < CAudioObject::kNoDevice)
+            pAudio->ReadyBuffers();
     }
 }
 

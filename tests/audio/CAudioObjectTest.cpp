@@ -76,16 +76,6 @@ protected:
     CAudioObject channel;
 };
 
-// This process's resident memory that no file backs, in KB.
-long ResidentAnonymousKb()
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("RssAnon:", 0) == 0)
-            return std::stol(line.substr(8));
-    return 0;
-}
-
 // Left to itself the allocator gives back a freed stretch at the heap's top, and whether the
 // holes end up there depends on what earlier tests in this process left free: it must keep
 // them until the channel hands them back. The holes stay on the heap, never mapped apart.
@@ -447,6 +437,58 @@ TEST_F(AudioObjectTest, ChannelsThatShareTheRecordOfHandingMemoryBackDoItOnceAMi
         rig.nTick += static_cast<uint64_t>(c.nAfterMs);
         EXPECT_EQ(CutGoesWithHolesHandedBack(*c.pChannel, path, live), c.bHandedBack)
             << c.nAfterMs << " ms after the last cut went";
+    }
+}
+
+TEST_F(AudioObjectTest, MakesItsRingOfBuffersOnceAndPlaysEveryCutFromItExactly)
+{
+    // A ring of 128 buffers and a prefill of 100 of them: 3.2 MB that a cut would otherwise
+    // take from the allocator and write into fresh pages.
+    CAudioObject deep(WM_AUDIO_FILL_IN_BUF, WM_AUDIO_FILL_OUT_BUF, kChannelId, Services(99));
+    deep.SetOwnerWindow(&rig.owner);
+    deep.SetDevice(0);
+    deep.SetBufferCount(128);
+    struct Cut
+    {
+        unsigned channels;
+        uint32_t rate;
+        std::vector<int16_t> samples;
+        bool bLarge; // its prefill fills 100 buffers
+    };
+    std::vector<int16_t> reversed = PatternSamples(20 * 88200);
+    std::reverse(reversed.begin(), reversed.end());
+    // The last cut is mono at 8 kHz, whose buffers are 32000 bytes, not 32768.
+    const Cut cuts[] = {{2, 44100, PatternSamples(20 * 88200), true},
+                        {2, 44100, reversed, true},
+                        {1, 8000, PatternSamples(60000), false}};
+    std::vector<std::string> paths;
+    for (const Cut& cut : cuts)
+        paths.push_back(Wave("cut" + std::to_string(paths.size()) + ".wav", cut.channels, cut.rate, cut.samples));
+
+    // Free memory still held (by tests before) would hide whether the ring takes pages of its own.
+    malloc_trim(0);
+    const long nBeforeKb = ResidentAnonymousKb();
+    deep.ReadyBuffers();
+    if (kPlainAllocator)
+    {
+        EXPECT_GE(ResidentAnonymousKb() - nBeforeKb, 128 * 32 / 2) << "the ring is in memory before the first cut";
+    }
+    for (size_t n = 0; n < paths.size(); ++n)
+    {
+        ASSERT_TRUE(deep.Open(paths[n]));
+        const long nHeldKb = ResidentAnonymousKb();
+        ASSERT_TRUE(deep.PrepareToPlay(0));
+        if (kPlainAllocator && cuts[n].bLarge)
+        {
+            EXPECT_LT(ResidentAnonymousKb() - nHeldKb, 1024) << "cut " << n << ": its prefill took new memory";
+        }
+        ASSERT_TRUE(deep.Play());
+        rig.Advance(static_cast<int>(cuts[n].samples.size() * 1000 / cuts[n].channels / cuts[n].rate) + 500,
+                    Owner(deep));
+        const NULL_OUTPUT_RECORD record = rig.devices.GetOutputRecords().back();
+        EXPECT_EQ(PlayedSamples(record), cuts[n].samples) << "cut " << n;
+        EXPECT_EQ(record.bufferLengths.front(), cuts[n].rate == 8000 ? 32000u : 32768u) << "cut " << n;
+        deep.Eject();
     }
 }
 

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <cmath>
 #include <memory>
 
@@ -304,6 +306,29 @@ TEST_F(PlayEngineTest, PlaysOnlyTheLastMillisecondsAsked)
 
     const int whole = engine->Play(Cut("short.wav", 1000), 1000, true, false);
     EXPECT_EQ(engine->GetTimeRemainingMs(whole), 1000) << "asking for all of it or more plays all of it";
+}
+
+TEST_F(PlayEngineTest, ASlotGivenADeviceHasItsBuffersInMemoryBeforeItsFirstCut)
+{
+    if (!kPlainAllocator)
+        GTEST_SKIP() << "the address sanitizer's allocator maps memory of its own";
+    // Rings of 128 buffers of 32 KB: 4 MB a slot.
+    settings.nAudioBuffers = 128;
+    struct Case
+    {
+        int nDeviceNumber;
+        bool bReady;
+    };
+    const Case cases[] = {{0, true}, {CAudioObject::kNoDevice, false}};
+    for (const Case& c : cases)
+    {
+        MakeEngine(0);
+        malloc_trim(0);
+        const long nBeforeKb = ResidentAnonymousKb();
+        engine->SetDevice(0, c.nDeviceNumber, &rig.owner);
+        EXPECT_EQ(ResidentAnonymousKb() - nBeforeKb >= 2048, c.bReady) << "device " << c.nDeviceNumber;
+        engine.reset();
+    }
 }
 
 TEST_F(PlayEngineTest, PauseHoldsEverySchedule)

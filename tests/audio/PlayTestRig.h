@@ -9,6 +9,7 @@
 #include "platform/CNullAudioDevices.h"
 
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -65,6 +66,24 @@ inline std::vector<int16_t> PlayedSamples(const NULL_OUTPUT_RECORD& record)
     std::vector<int16_t> samples(record.played.size() / 2);
     std::memcpy(samples.data(), record.played.data(), samples.size() * 2);
     return samples;
+}
+
+// Whether the allocator's pages show in ResidentAnonymousKb as a program's do: the address
+// sanitizer's allocator holds freed blocks back and maps memory of its own.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPlainAllocator = false;
+#else
+constexpr bool kPlainAllocator = true;
+#endif
+
+// This process's resident memory that no file backs, in KB: what the allocator holds in pages.
+inline long ResidentAnonymousKb()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("RssAnon:", 0) == 0)
+            return std::stol(line.substr(8));
+    return 0;
 }
 
 // The null device, an owner window's message queue, the metadata cache and one clock for the
