@@ -249,6 +249,9 @@ bool CDecodeStream::Impl::Convert(const AVFrame& frame, uint8_t* out, unsigned r
     int direct = 0;
     if (IsCopyable(frame))
     {
+        // A converter left from a stretch at another rate holds that stretch's last samples, which
+        // must not come out in front of a later stretch's: the next such stretch gets a new one.
+        swr_free(&pConverter);
         // Samples that only change their format need no converter, whose making costs more than
         // a short cut's whole conversion. What fits goes straight into the caller's buffer, the
         // rest is kept.

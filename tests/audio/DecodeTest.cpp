@@ -11,6 +11,7 @@ extern "C" {
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -169,6 +170,33 @@ TEST_F(DecodeTest, DecodedSamplesAreTheConvertersWhateverTheFormatAndThePieceSiz
             EXPECT_TRUE(pcm == expected);
         }
     }
+}
+
+// MP3s joined end to end change the rate mid-stream, and back. A stretch at a rate other than the
+// track's goes through a converter, which holds its last few samples back: they are not heard in a
+// later stretch at that rate, as the ffmpeg tool leaves them out too.
+TEST_F(DecodeTest, JoinedMp3sWhoseRateChangesBackAndForthDecodeAsTheFfmpegToolDecodesThem)
+{
+    // The first stretch long enough that the track's rate is taken from it.
+    const std::string tone = "aevalsrc=0.8*sin(2*PI*440*t)|0.6*sin(2*PI*1234*t):s=";
+    const std::string own = Path("rate44.mp3");
+    const std::string other = Path("rate48.mp3");
+    ASSERT_TRUE(RunFfmpeg("-f lavfi -i \"" + tone + "44100:d=3\" -c:a libmp3lame \"" + own + "\""));
+    ASSERT_TRUE(RunFfmpeg("-f lavfi -i \"" + tone + "48000:d=2\" -c:a libmp3lame \"" + other + "\""));
+    const std::string path = Path("joined.mp3");
+    WriteFileBytes(path, ReadFileBytes(own) + ReadFileBytes(other) + ReadFileBytes(own) + ReadFileBytes(other) +
+                             ReadFileBytes(own));
+    ASSERT_TRUE(RunFfmpeg("-i \"" + path + "\" -map 0:a -f s16le -c:a pcm_s16le \"" + path + ".raw\""));
+    const std::string expected = ReadFileBytes(path + ".raw");
+
+    CDecodeStream stream;
+    ASSERT_TRUE(stream.Create(path));
+    ASSERT_EQ(stream.GetInfo().frequency, 44100);
+    const std::string pcm = DecodeAll(stream, 4096);
+    EXPECT_EQ(pcm.size(), expected.size());
+    const auto differs = std::mismatch(pcm.begin(), pcm.end(), expected.begin(), expected.end());
+    EXPECT_TRUE(differs.first == pcm.end() && differs.second == expected.end())
+        << "the first difference at frame " << (differs.first - pcm.begin()) / 4;
 }
 
 TEST_F(DecodeTest, SetPositionStartsTheNextReadAtThatByte)
