@@ -10,7 +10,9 @@
 namespace
 {
 // A float sample as the converter writes it in 16 bits. A value held first to the range rounds
-// the same as one held after rounding, and a NaN comes out as the lowest value either way.
+// the same as one held after rounding, and a NaN comes out as the lowest value either way. Only
+// from 65536.0 up (infinity too), far past anything decoded, does the converter give the lowest
+// value where this gives the highest.
 int16_t FloatSampleToS16(float value)
 {
     float scaled = value * 32768.0f;
