@@ -10,9 +10,9 @@
 #include "core/PathText.h"
 #include "core/TextEncodings.h"
 #include "core/TimeConversions.h"
+#include "library/ClaimingThreads.h"
 #include "library/IWaitLines.h"
 #include "library/IndexFields.h"
-#include "library/ClaimingThreads.h"
 #include "library/IndexNumbers.h"
 #include "platform/LocalTimeMemo.h"
 

@@ -461,6 +461,19 @@ TEST_F(WaveLogScanTest, AStoppedScanSavesOnlyTheRecordsMarkedBeforeTheStop)
                                }),
                   lines.end())
             << i;
+
+    // A build from nothing, its headers read ahead, stopped likewise: the cuts visited before the
+    // stop have their records, in the folder's order; the others, read ahead or not, have none.
+    m_stop = 0;
+    CAudioFileHeaderCache cache;
+    CWaveLogIdxData cold(m_folder.Folder(), m_stop, cache);
+    EXPECT_FALSE(cold.ScanFolder(m_folder.Folder(), &m_lines));
+    ASSERT_EQ(cold.GetRecordCount(), 100);
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(cold.GetRecordAt(i)->strFileName, fmt::sprintf("cut%03d.wav", i));
+    ASSERT_TRUE(cold.SaveIndex(IndexPath()));
+    EXPECT_EQ(FileLines(IndexPath()).size(), 100u);
+    EXPECT_EQ(HeaderReads(cache), 100);
 }
 
 TEST_F(WaveLogScanTest, AnEmptyFolderEmptiesTheIndexButAnUnreadableOneSavesNothing)
