@@ -1,6 +1,7 @@
 #include "audio/CAudioFileHeaderCache.h"
 
 #include "audio/HeaderBlocks.h"
+#include "audio/HeaderReaders.h"
 #include "audio/MetadataFiles.h"
 #include "audio/MetadataText.h"
 #include "core/PathText.h"
@@ -30,6 +31,8 @@ CAudioFileHeaderCache::CAudioFileHeaderCache(CIniCache* pSettings) : m_pSettings
     m_settings.pStatistics = &m_statistics;
     m_folders.rehash(kFolderTableSize);
 }
+
+CAudioFileHeaderCache::~CAudioFileHeaderCache() = default;
 
 void CAudioFileHeaderCache::SetMetadataSettings(const AUDIO_METADATA_SETTINGS& settings)
 {

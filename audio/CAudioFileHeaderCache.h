@@ -8,10 +8,12 @@
 #include <memory>
 #include <memory_resource>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 
+class CHeaderReaders;
 class CIniCache;
 
 // One folder's headers, by full path.
@@ -48,12 +50,19 @@ public:
     // The settings store answers [Cache] "SaveFolderCacheToDisk" each time a folder is loaded or
     // saved; without one folders are never kept on disk.
     explicit CAudioFileHeaderCache(CIniCache* pSettings = nullptr);
+    ~CAudioFileHeaderCache();
     CAudioFileHeaderCache(const CAudioFileHeaderCache&) = delete;
     CAudioFileHeaderCache& operator=(const CAudioFileHeaderCache&) = delete;
 
     // The header of the file, read when it is new to the cache, or checked against the file and
     // re-read when it is older than maxAgeMs (whole seconds count). Null when a re-read fails.
     HeaderPtr GetHeader(const std::string& path, int64_t maxAgeMs);
+    // Reads the headers of the paths it does not hold yet, several files at a time, and holds
+    // them as GetHeader would have: a caller about to ask for many new files (a log import)
+    // waits for their reads side by side instead of one after another. Held paths are left
+    // alone, whatever their age: GetHeader checks those; so are the files that only GetHeader's
+    // own reads may read (see SettingsForReadsApart).
+    void ReadAhead(std::span<const std::string> paths);
     // The header held for the path (its folder loaded first), without touching the file.
     HeaderPtr FindCached(const std::string& path);
 
@@ -116,4 +125,6 @@ private:
     tagFolderCache* m_pLastFolder = nullptr;
     int m_nBusyCount = 0;
     uint64_t m_nLastSaveTick = 0;
+    // The read-ahead's threads, from the first read-ahead on.
+    std::unique_ptr<CHeaderReaders> m_pReaders;
 };

@@ -19,6 +19,7 @@ class CIniCache;
 class CMallowbyView;
 class CPlaylist;
 class CPlaylistCommand;
+class CPlayRotationEngine;
 class CCommandPlayWave;
 struct AUTOMATION_SERVICES;
 
@@ -181,6 +182,12 @@ private:
     bool PlaylistFull() const;
     bool IsLogEnded() const { return m_record.nHour >= kEndOfLogHour; }
     bool Lookup(const std::string& folder, const std::string& cart);
+    // Each time a lookup has had to read a header from its file, the headers of the next carts
+    // the log names are read, several files at a time, instead of one lookup after another; a
+    // batch at a time, so that no step waits for the files of the whole log.
+    void ReadAheadLogCarts(CPlayRotationEngine& engine);
+    // The files of the log's carts, in the order the log first names them.
+    void ListLogCarts(CPlayRotationEngine& engine);
     void LineTimeFromRecord(int nHour, int nMinute, int nSecond);
     void Message(const std::string& text, const std::string& caption);
     void Timing(const std::string& text) const;
@@ -258,6 +265,11 @@ private:
     CTimers m_reportTimers;
     CTimers m_findTimers;
     int m_nFindCalls = 0;
+    // The files of the log's carts (listed when a lookup first had to read a header) and the
+    // first of them not read ahead yet.
+    bool m_bLogCartsListed = false;
+    std::vector<std::string> m_logCartPaths;
+    size_t m_nReadAheadNext = 0;
 
     // One tick at a time for every import window: a message or viewer opened inside a step
     // lets the timer through.

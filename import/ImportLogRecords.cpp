@@ -18,7 +18,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <span>
 #include <type_traits>
+#include <unordered_set>
 
 namespace
 {
@@ -46,6 +48,20 @@ bool ClimbsOut(const std::string& cart)
         start = end + 1;
     }
 }
+
+// Takes a cart's own folder (up to its last separator) off its name; empty when it names none.
+std::string TakeOwnFolder(std::string& cart)
+{
+    const size_t separator = LastSeparator(cart);
+    if (separator == std::string::npos || separator == 0)
+        return std::string();
+    std::string folder = cart.substr(0, separator + 1);
+    cart.erase(0, separator + 1);
+    return folder;
+}
+
+// Headers read ahead at a time: a few milliseconds of reading on local disks.
+constexpr size_t kReadAheadBatch = 128;
 
 int64_t ElapsedMs(std::chrono::steady_clock::time_point start)
 {
@@ -294,13 +310,58 @@ bool CImportLogStatusDlg::Lookup(const std::string& folder, const std::string& c
         return false;
     bool bFromRotation = false;
     std::string listPath;
+    const int32_t nHeadersAdded = pEngine->HeaderCache().GetStatistics().nFilesAddedToCache;
     pEngine->GetAudioFileFast(folder, cart, !m_run.bObeyStartAndStopDates, &m_record.lineTime, true,
                               m_run.bUseRotationsInLogs, !pEngine->m_settings.bPlayWaveNameCodeCanStoreRotations,
                               &listPath, &m_strResolvedPath, &m_pHeader, &m_bFound, &m_bValid, &m_bRejected,
                               &bFromRotation, CPlayRotationEngine::kDefaultDepth, &m_strExtension);
     if (bFromRotation)
         m_strResolvedName = m_strResolvedPath;
+    if (pEngine->HeaderCache().GetStatistics().nFilesAddedToCache != nHeadersAdded)
+        ReadAheadLogCarts(*pEngine);
     return m_bFound != 0;
+}
+
+void CImportLogStatusDlg::ReadAheadLogCarts(CPlayRotationEngine& engine)
+{
+    if (!m_bLogCartsListed)
+    {
+        m_bLogCartsListed = true;
+        ListLogCarts(engine);
+    }
+    if (m_nReadAheadNext >= m_logCartPaths.size())
+        return;
+    const size_t nCount = std::min(kReadAheadBatch, m_logCartPaths.size() - m_nReadAheadNext);
+    engine.HeaderCache().ReadAhead(std::span<const std::string>(m_logCartPaths).subspan(m_nReadAheadNext, nCount));
+    m_nReadAheadNext += nCount;
+}
+
+void CImportLogStatusDlg::ListLogCarts(CPlayRotationEngine& engine)
+{
+    // A log's lines only: the other kinds name their carts as they go.
+    if (m_settings.nLogFormat == kLogSmarts || m_settings.nKind == kImportScheduleMusic || !m_bLogOpen)
+        return;
+    CFileString log;
+    if (!log.Open(m_strLogPath, CFile::modeRead | CFile::shareDenyNone))
+        return;
+    // Each cart once, in the folder its lookup starts in; the custom folders are searched only
+    // for the carts not found there, as they come.
+    const std::string importFolder = AppendBackslash(m_settings.strImportFolder);
+    std::unordered_set<std::string> carts;
+    std::string line;
+    for (int nLine = 1; log.ReadString(line); ++nLine)
+    {
+        if (nLine <= m_run.nSkipFirstNLines)
+            continue;
+        std::string cart = LogLineCart(line, m_settings);
+        if (cart.empty() || HasTwoColons(cart) || ClimbsOut(cart) || !carts.insert(cart).second)
+            continue;
+        const std::string ownFolder = TakeOwnFolder(cart);
+        if (std::string path = engine.ListedCutPath(ownFolder.empty() ? importFolder : ownFolder, cart,
+                                                    m_run.bUseRotationsInLogs);
+            !path.empty())
+            m_logCartPaths.push_back(std::move(path));
+    }
 }
 
 bool CImportLogStatusDlg::FindLogFile()
@@ -325,13 +386,9 @@ bool CImportLogStatusDlg::FindLogFile()
         Timing("CImportLogStatusDlg::FindLogFile Refused cart %s: it leaves its folder.\n", cart);
         return notFound(importFolder, cart);
     }
-    std::string ownFolder;
-    if (const size_t separator = LastSeparator(cart); separator != std::string::npos && separator > 0)
-    {
-        ownFolder = cart.substr(0, separator + 1);
-        cart.erase(0, separator + 1);
+    const std::string ownFolder = TakeOwnFolder(cart);
+    if (!ownFolder.empty())
         Timing("CImportLogStatusDlg::FindLogFile Cart %s names its own folder %s.\n", cart, ownFolder);
-    }
     const std::string* pSearchFolder = ownFolder.empty() ? &importFolder : &ownFolder;
     std::string customFolder;
     m_findTimers.Mark(0);

@@ -354,6 +354,14 @@ LOG_LINE_RESULT ReadLogLine(const std::string& line, IMPORT_SETTINGS& s, char cT
     return LOG_LINE_RESULT::kRecord;
 }
 
+std::string LogLineCart(const std::string& line, const IMPORT_SETTINGS& s)
+{
+    if (line.empty() || HasStrayBytes(line))
+        return {};
+    return ImportTrim(s.nLogFormat == kLogCsv ? CsvField(SplitCsv(line), s.nCartOffset)
+                                              : Slice(line, s.nCartOffset, s.nCartLength));
+}
+
 std::string SmartsEntry(const std::vector<uint8_t>& day, int nHour, int nSegment, int nEntry)
 {
     const size_t offset = static_cast<size_t>(nHour * 600 + (nSegment - 1) * 50 + nEntry * 5);

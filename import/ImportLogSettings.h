@@ -183,6 +183,10 @@ std::vector<std::string> SplitForcedPrefixes(const std::string& text);
 LOG_LINE_RESULT ReadLogLine(const std::string& line, IMPORT_SETTINGS& settings, char cTimeDelimiter,
                             IMPORT_RECORD& record);
 
+// The cart code the line's record would hold, without reading the rest of the line; empty for a
+// line that gives no record for certain. For reading the carts' headers ahead of the import.
+std::string LogLineCart(const std::string& line, const IMPORT_SETTINGS& settings);
+
 // The cart code of a SMARTS entry (hour 0-23, segment 1-12, entry 0-9).
 std::string SmartsEntry(const std::vector<uint8_t>& day, int nHour, int nSegment, int nEntry);
 bool IsEmptySmartsEntry(const std::string& entry);

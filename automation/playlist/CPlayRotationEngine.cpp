@@ -36,6 +36,34 @@ struct OUTPUTS
     int invalid = 0;
 };
 
+// A cut's file split into base and extension as SplitCutName splits it, in place, with the folder
+// a relative base is taken from: a lookup per cart comes here, and most paths are already the
+// first name tried.
+struct CUT_NAME
+{
+    CUT_NAME(const std::string& path, const std::string& defaultFolder)
+    {
+        const size_t dot = path.rfind('.');
+        const size_t separator = LastSeparator(path);
+        const bool bExtension = dot != std::string::npos && (separator == std::string::npos || dot > separator);
+        base = std::string_view(path).substr(0, bExtension ? dot : path.size());
+        extension = bExtension ? std::string_view(path).substr(dot + 1) : std::string_view();
+        const bool bAbsolute = base.find(':') != std::string_view::npos || (!base.empty() && IsSeparator(base.front()));
+        folder = bAbsolute ? std::string_view() : std::string_view(defaultFolder);
+    }
+    // The folder, the base, the suffix and the extension.
+    std::string With(std::string_view suffix) const
+    {
+        std::string made;
+        made.reserve(folder.size() + base.size() + suffix.size() + extension.size());
+        return made.append(folder).append(base).append(suffix).append(extension);
+    }
+
+    std::string_view folder;
+    std::string_view base;
+    std::string_view extension;
+};
+
 } // namespace
 
 void SplitCutName(const std::string& name, std::string& base, std::string& extension)
@@ -206,28 +234,15 @@ int CPlayRotationEngine::ResolveCut(const std::string& path, bool bIgnoreValidit
     pHeader->reset();
     *pFound = *pValid = *pInvalid = 0;
 
-    // The base and extension are split as SplitCutName splits them, in place: a lookup per cart
-    // comes here, and most paths are already the first name tried.
-    const size_t dot = path.rfind('.');
-    const size_t separator = LastSeparator(path);
-    const bool bExtension = dot != std::string::npos && (separator == std::string::npos || dot > separator);
-    const std::string_view base = std::string_view(path).substr(0, bExtension ? dot : path.size());
-    const std::string_view extension = bExtension ? std::string_view(path).substr(dot + 1) : std::string_view();
-    const bool bAbsolute = base.find(':') != std::string_view::npos || (!base.empty() && IsSeparator(base.front()));
-    const std::string_view folder = bAbsolute ? std::string_view() : std::string_view(m_settings.strDefaultPlayPath);
-    const auto name = [&](std::string_view suffix) {
-        std::string made;
-        made.reserve(folder.size() + base.size() + suffix.size() + extension.size());
-        return made.append(folder).append(base).append(suffix).append(extension);
-    };
+    const CUT_NAME cut(path, m_settings.strDefaultPlayPath);
     const CTime when = pWhen ? *pWhen : GetNow();
     int result = 0;
     // The second name is made only when the first does not answer: most cuts stop at the first.
-    std::string candidate = name(".");
+    std::string candidate = cut.With(".");
     for (int nCandidate = 0; nCandidate < 2; ++nCandidate)
     {
         if (nCandidate == 1)
-            candidate = name("_1.");
+            candidate = cut.With("_1.");
         HeaderPtr header = m_cache.GetHeader(candidate, maxAgeMs);
         if (!header || header->LengthInMS == 0)
             continue;
@@ -246,6 +261,11 @@ int CPlayRotationEngine::ResolveCut(const std::string& path, bool bIgnoreValidit
         break;
     }
     return result;
+}
+
+std::string CPlayRotationEngine::CutCandidate(const std::string& path) const
+{
+    return CUT_NAME(path, m_settings.strDefaultPlayPath).With(".");
 }
 
 bool CPlayRotationEngine::ResolveHeldCut(const std::string& path, const HeaderPtr& header, bool bIgnoreValidity,

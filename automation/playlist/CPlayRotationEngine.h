@@ -95,6 +95,10 @@ public:
                          const CTime* pWhen, bool bForPlay, bool bAllowRotations, bool bAdvance,
                          std::string* pListPath, std::string* pPath, HeaderPtr* pHeader, int* pFound, int* pValid,
                          int* pInvalid, bool* pFromRotation, int nDepth, std::string* pExtension);
+    // The file whose header GetAudioFileFast would ask for first, going by the folder's listing
+    // alone: empty when the listing holds no file of the name, or a rotation list comes first
+    // (only a lookup reads a list). For reading headers ahead of the lookups.
+    std::string ListedCutPath(const std::string& folder, const std::string& name, bool bAllowRotations);
     // The folder's listing, read again when older than maxAgeMs.
     tagDIR_CACHE* GetpDirCache(const std::string& folder, int64_t maxAgeMs);
     void DeleteAllpDirCaches();
@@ -127,6 +131,21 @@ private:
         bool bEnabled;
     };
     std::array<EXTENSION_TRY, 8> ExtensionTries(bool bAllowRotations) const;
+    // A name as the fast lookup finds it: the folder its files lie in (the name's own folder
+    // made absolute with the folder given), its title and extension in lower case, and that
+    // folder's listing.
+    struct LISTED_NAME
+    {
+        std::string folder;
+        std::string title;
+        std::string extension;
+        const tagDIR_CACHE* pListing = nullptr;
+    };
+    LISTED_NAME FindListed(const std::string& folder, const std::string& name);
+    // The file the listing holds for the name with the extension tried; null when none.
+    static const tagFIND_RECORD* ListedFile(const LISTED_NAME& listed, const EXTENSION_TRY& attempt);
+    // The first file ResolveCut asks the metadata cache for.
+    std::string CutCandidate(const std::string& path) const;
     // A name's base made absolute with the folder given (or the default play folder).
     std::string AbsoluteBase(const std::string& base, const std::string& folder) const;
     bool IsValidAt(const CAudioFileHeader& header, const CTime& when) const;

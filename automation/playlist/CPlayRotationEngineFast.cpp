@@ -130,6 +130,51 @@ void CPlayRotationEngine::DeleteAllpDirCaches()
     Timing(fmt::sprintf("CPlayRotationEngine::DeleteAllpDirCaches Finished and it took %d ms.", ElapsedMs(start, GetTick())));
 }
 
+CPlayRotationEngine::LISTED_NAME CPlayRotationEngine::FindListed(const std::string& folder, const std::string& name)
+{
+    // Names compare in lower case; a file found is then opened by the name and folder as they
+    // stand on disk, so no read has to search a folder for another letter case.
+    LISTED_NAME listed;
+    std::string base;
+    SplitCutName(name, base, listed.extension);
+    listed.extension = ToLower(std::move(listed.extension));
+    // The folder of the name made absolute with the folder given, put together in one string:
+    // the lookups of every cut come here.
+    if (!IsAbsoluteCutPath(base))
+    {
+        listed.folder = folder;
+        if (listed.folder.empty() || !IsSeparator(listed.folder.back()))
+            listed.folder += '/';
+    }
+    const size_t separator = LastSeparator(base);
+    if (separator != std::string::npos)
+        listed.folder.append(base, 0, separator + 1);
+    listed.title = ToLower(separator == std::string::npos ? base : base.substr(separator + 1));
+    listed.pListing = GetpDirCache(listed.folder, m_nMaxListingAgeMs);
+    return listed;
+}
+
+const tagFIND_RECORD* CPlayRotationEngine::ListedFile(const LISTED_NAME& listed, const EXTENSION_TRY& attempt)
+{
+    if (!attempt.bEnabled || !ExtensionIs(listed.extension, attempt.extension))
+        return nullptr;
+    const auto found = listed.pListing->files.find(listed.title + "." + attempt.extension);
+    return found == listed.pListing->files.end() ? nullptr : found->second;
+}
+
+std::string CPlayRotationEngine::ListedCutPath(const std::string& folder, const std::string& name, bool bAllowRotations)
+{
+    if (name.empty())
+        return std::string();
+    const LISTED_NAME listed = FindListed(folder, name);
+    if (!listed.pListing)
+        return std::string();
+    for (const EXTENSION_TRY& attempt : ExtensionTries(bAllowRotations))
+        if (const tagFIND_RECORD* pFile = ListedFile(listed, attempt))
+            return attempt.bRotation ? std::string() : CutCandidate(listed.folder + pFile->strName);
+    return std::string();
+}
+
 int CPlayRotationEngine::GetAudioFileFast(const std::string& folder, const std::string& name, bool bIgnoreValidity,
                                           const CTime* pWhen, bool bForPlay, bool bAllowRotations, bool bAdvance,
                                           std::string* pListPath, std::string* pPath, HeaderPtr* pHeader, int* pFound,
@@ -168,26 +213,8 @@ int CPlayRotationEngine::GetAudioFileFast(const std::string& folder, const std::
         pListPath->clear();
     fail();
 
-    // Names compare in lower case; a file found is then opened by the name and folder as they
-    // stand on disk, so no read has to search a folder for another letter case.
-    std::string base, extension;
-    SplitCutName(name, base, extension);
-    extension = ToLower(extension);
-    // The folder of the name made absolute with the folder given, put together in one string:
-    // the lookups of every cut come here.
-    std::string baseFolder;
-    if (!IsAbsoluteCutPath(base))
-    {
-        baseFolder = folder;
-        if (baseFolder.empty() || !IsSeparator(baseFolder.back()))
-            baseFolder += '/';
-    }
-    const size_t separator = LastSeparator(base);
-    if (separator != std::string::npos)
-        baseFolder.append(base, 0, separator + 1);
-    const std::string title = ToLower(separator == std::string::npos ? base : base.substr(separator + 1));
-    const tagDIR_CACHE* pListing = GetpDirCache(baseFolder, m_nMaxListingAgeMs);
-    if (!pListing)
+    const LISTED_NAME listed = FindListed(folder, name);
+    if (!listed.pListing)
         return failTimed();
 
     const int64_t maxAgeMs = bForPlay ? m_settings.nPlayAgeMs : m_settings.nDisplayAgeMs;
@@ -199,12 +226,10 @@ int CPlayRotationEngine::GetAudioFileFast(const std::string& folder, const std::
     const EXTENSION_TRY* pPicked = nullptr;
     for (const EXTENSION_TRY& attempt : tries)
     {
-        if (!attempt.bEnabled || !ExtensionIs(extension, attempt.extension))
+        const tagFIND_RECORD* pFile = ListedFile(listed, attempt);
+        if (!pFile)
             continue;
-        const auto listed = pListing->files.find(title + "." + attempt.extension);
-        if (listed == pListing->files.end())
-            continue;
-        const std::string path = baseFolder + listed->second->strName;
+        const std::string path = listed.folder + pFile->strName;
         if (attempt.bRotation)
             bSucceeded = AdvanceMarker(path, bIgnoreValidity, pWhen, bForPlay, maxAgeMs, bAdvance, nullptr, &found,
                                        &pFoundHeader, &nFound, &nValid, &nInvalid, nDepth) &&

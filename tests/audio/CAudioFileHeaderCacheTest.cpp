@@ -363,3 +363,63 @@ TEST_F(HeaderCacheTest, AHeaderReadApartAndTakenInIsTheOneGetHeaderWouldRead)
     cache.SetMetadataSettings(cartChunks);
     EXPECT_FALSE(cache.SettingsForReadsApart());
 }
+
+TEST_F(HeaderCacheTest, HeadersReadAheadAreHeldAsTheirLookUpsWouldHoldThem)
+{
+    // Enough files for several readers, one missing, one named twice, one held already.
+    std::vector<std::string> paths;
+    for (int i = 0; i < 50; ++i)
+        paths.push_back(MakeWave("cut" + std::to_string(i) + ".wav", "Title " + std::to_string(i)));
+    paths.push_back(Cut("missing.wav"));
+    paths.push_back(paths.front());
+    const std::string held = MakeWave("held.wav", "Held");
+    auto heldHeader = cache.GetHeader(held, kAge);
+    paths.push_back(held);
+    heldHeader->Description = "Held as read";
+
+    cache.ReadAhead(paths);
+    EXPECT_EQ(Stats().nFilesReadFromDisk, 52) << "each new file once, the held one not again";
+    EXPECT_EQ(Stats().nFilesAddedToCache, 52);
+    EXPECT_EQ(cache.GetHeader(held, kAge)->Description, "Held as read");
+
+    // The same entries as the look-ups of a cache that read them one at a time.
+    CAudioFileHeaderCache oneByOne;
+    for (size_t n = 0; n + 2 < paths.size(); ++n)
+    {
+        SCOPED_TRACE(paths[n]);
+        const auto expected = oneByOne.GetHeader(paths[n], kAge);
+        const auto header = cache.FindCached(paths[n]);
+        ASSERT_TRUE(header);
+        EXPECT_EQ(header->Path, expected->Path);
+        EXPECT_EQ(header->Description, expected->Description);
+        EXPECT_EQ(header->LengthInMS, expected->LengthInMS);
+        EXPECT_EQ(header->SourceFound, expected->SourceFound);
+        EXPECT_EQ(header->FileDate, expected->FileDate);
+        EXPECT_EQ(header->FileSize, expected->FileSize);
+        EXPECT_EQ(header->MetaFileTime, expected->MetaFileTime);
+        EXPECT_EQ(header->LastChecked.GetTime() != 0, expected->LastChecked.GetTime() != 0);
+        EXPECT_EQ(cache.GetHeader(paths[n], kAge), header) << "found, not read again";
+    }
+    EXPECT_EQ(Stats().nFilesReadFromDisk, 52);
+
+    // A file rewritten after it was read ahead is read again at its next check.
+    MakeWave("cut7.wav", "Rewritten", 10);
+    auto header = cache.FindCached(paths[7]);
+    Age(header);
+    EXPECT_EQ(cache.GetHeader(paths[7], kAge)->Description, "Rewritten");
+
+    // The missing file is dropped at its check, as a look-up's entry would be.
+    auto missing = cache.FindCached(Cut("missing.wav"));
+    ASSERT_TRUE(missing);
+    missing->LastChecked = missing->LastChecked - 1;
+    EXPECT_EQ(cache.GetHeader(Cut("missing.wav"), 0), nullptr);
+
+    // Reads that could write a file back are left to the look-ups.
+    AUDIO_METADATA_SETTINGS cartChunks;
+    cartChunks.bLookForCartChunk = true;
+    CAudioFileHeaderCache writing;
+    writing.SetMetadataSettings(cartChunks);
+    writing.ReadAhead(paths);
+    EXPECT_EQ(writing.GetStatistics().nFilesReadFromDisk, 0);
+    EXPECT_EQ(writing.GetEntryCount(), 0u);
+}

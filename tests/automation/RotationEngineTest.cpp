@@ -617,3 +617,55 @@ TEST_F(RotationEngineTest, AnAdvancedListKeepsWhatItIs)
 }
 
 } // namespace
+
+namespace
+{
+
+// What a fast lookup would read first, told by the listing alone: the file the lookup then
+// resolves to, or nothing where a rotation list comes first or no file is listed.
+TEST_F(RotationEngineTest, TheListedCutPathIsTheFileTheFastLookupReads)
+{
+    Cut("Jingle.WAV");
+    Cut("30.wav");
+    List("30.rpl", "[JINGLE]\r\n");
+    WriteTestCut(dir + "Song.mp3");
+    WriteTestCut(folder.Path("audio/sub/") + "C.wav");
+    struct CASE
+    {
+        const char* name;
+        bool bAllowRotations;
+        bool bLookForMp3;
+        std::string expected;
+    };
+    const CASE cases[] = {
+        {"JINGLE", true, true, dir + "Jingle.WAV"},
+        {"jingle.wav", true, true, dir + "Jingle.WAV"},
+        {"jingle.mp3", true, true, ""},
+        {"30", true, true, ""},
+        {"30", false, true, dir + "30.wav"},
+        {"SONG", true, true, dir + "Song.mp3"},
+        {"SONG", true, false, ""},
+        {"sub/C", true, true, dir + "sub/C.wav"},
+        {"NONE", true, true, ""},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.name) + (c.bAllowRotations ? "" : " without rotations") +
+                     (c.bLookForMp3 ? "" : " without mp3"));
+        engine.m_settings.bLookForMp3 = c.bLookForMp3;
+        const int nReads = cache.GetStatistics().nFilesReadFromDisk;
+        EXPECT_EQ(engine.ListedCutPath(dir, c.name, c.bAllowRotations), c.expected);
+        EXPECT_EQ(cache.GetStatistics().nFilesReadFromDisk, nReads) << "the listing alone answers";
+        if (c.expected.empty())
+            continue;
+        RESULT r;
+        CPlayRotationEngine::HeaderPtr header;
+        engine.GetAudioFileFast(dir, c.name, false, &now, true, c.bAllowRotations, false, &r.listPath, &r.path,
+                                &header, &r.found, &r.valid, &r.invalid, &r.bFromRotation, 10, &r.extension);
+        EXPECT_EQ(r.path, c.expected);
+        ASSERT_TRUE(header);
+        EXPECT_EQ(header, cache.FindCached(c.expected)) << "the header the lookup read is held under that path";
+    }
+}
+
+} // namespace

@@ -467,3 +467,55 @@ TEST_F(ImportLogEngineTest, DamagedLogsOfEveryFormArePassedOver)
 }
 
 } // namespace
+
+namespace
+{
+
+// With a cold cache, a lookup that has to read a header from its file has the headers of the
+// log's next carts read at once, a batch at a time, each file once; the import places and
+// reports as it does with the cache warm.
+TEST_F(ImportLogEngineTest, AHeaderReadFromItsFileHasTheLogsNextCartsReadAhead)
+{
+    PutBreak(0, kTypeScheduledBreak, 10, 0, 0, 3600, "Hour");
+    constexpr int kCarts = 300;
+    std::vector<std::string> lines;
+    for (int i = 0; i < kCarts; ++i)
+        Cut(fmt::format("SPOT{}.wav", 1000 + i), 1000);
+    for (int i = 0; i < 2 * kCarts; ++i)
+        lines.push_back(fmt::format("10:{:02}:{:02}   SPOT{}", i * 5 / 60, i * 5 % 60, 1000 + i % kCarts));
+    lines.push_back("10:59:00   MISSING1");
+    const std::string log = WriteLog("day.log", lines);
+
+    const size_t nHeld = rig.cache.GetEntryCount();
+    auto pImport = Prepare(kImportTraffic, log);
+    for (int n = 0; n < 100 && pImport->CartsProduced() == 0; ++n)
+        pImport->Step(0);
+    ASSERT_EQ(pImport->CartsProduced(), 1);
+    const size_t nAfterFirst = rig.cache.GetEntryCount() - nHeld;
+    EXPECT_GT(nAfterFirst, 50u) << "the carts after the first are read with it";
+    EXPECT_LT(nAfterFirst, static_cast<size_t>(kCarts)) << "a batch, not the whole log in one step";
+    RunToEnd(*pImport);
+    EXPECT_EQ(rig.cache.GetEntryCount() - nHeld, static_cast<size_t>(kCarts));
+    EXPECT_EQ(rig.cache.GetStatistics().nFilesReadFromDisk, kCarts) << "each file once";
+
+    const auto placed = [this] {
+        std::vector<std::string> files;
+        for (int nLine = 1; Type(nLine) == kTypePlayWave; ++nLine)
+            files.push_back(PlayedAt(nLine));
+        return files;
+    };
+    const std::vector<std::string> coldFiles = placed();
+    const std::string coldReport = report;
+    ASSERT_EQ(coldFiles.size(), 2u * kCarts);
+    EXPECT_EQ(coldFiles[7], InAudio("SPOT1007.wav"));
+    EXPECT_EQ(coldFiles[kCarts + 7], InAudio("SPOT1007.wav"));
+    EXPECT_EQ(coldFiles.back(), InAudio("SPOT1299.wav"));
+    EXPECT_EQ(Section("Missing Cart Codes:"), "missing cart codes:\r\n\r\nmissing1\r\n");
+
+    Import(kImportTraffic, log);
+    EXPECT_EQ(rig.cache.GetStatistics().nFilesReadFromDisk, kCarts) << "the second import finds them all";
+    EXPECT_EQ(placed(), coldFiles);
+    EXPECT_EQ(report, coldReport);
+}
+
+} // namespace
