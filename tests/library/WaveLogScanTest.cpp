@@ -252,6 +252,142 @@ TEST_F(WaveLogScanTest, HeadersReadAheadGiveTheRecordsOfReadsOneAtATime)
     EXPECT_EQ(ahead[ahead.size() - 4], "1106 accesses, 1106 added, 1106 read, 1 sidecars, 1106 held");
 }
 
+// The index a scan saves is the same byte for byte, and the cache holds the same headers, whether
+// the headers are read ahead or each at its turn: over an empty folder, folders of exactly one
+// listing batch of cuts and one more, and one of odd entries.
+TEST_F(WaveLogScanTest, AFolderOfOddEntriesIsSavedAsReadingEachCutAtItsTurnSavesIt)
+{
+    const auto cuts = [](int count) {
+        return [count](const LibraryFolder& folder, const std::string& sub) {
+            for (int i = 0; i < count; ++i)
+                folder.Wave(sub + fmt::sprintf("cut%04d.wav", i), i % 3 ? "Music" : "Spots", fmt::sprintf("Cut %d", i));
+        };
+    };
+    const struct
+    {
+        const char* what;
+        std::function<void(const LibraryFolder&, const std::string&)> make;
+        size_t lines;
+        const char* absent = nullptr;
+    } folders[] = {
+        {"empty", [](const LibraryFolder&, const std::string&) {}, 0},
+        {"a batch", cuts(1024), 1024},
+        {"a batch and one", cuts(1025), 1025},
+        // Every entry but the sidecars, the folder, the dangling link and the cut found by the
+        // name of the one before it, letter case ignored.
+        {"odd entries",
+         [&](const LibraryFolder& folder, const std::string& sub) {
+             cuts(60)(folder, sub);
+             folder.Wave(sub + "caf\xc3\xa9.wav", "Utf8", "Caf\xc3\xa9");
+             folder.Wave(sub + "\xe9t\xe9.wav", "Latin1");
+             folder.Wave(sub + "CUT0007.WAV", "Twin");
+             folder.Wave(sub + "x,y.wav", "Renamed");
+             folder.Wave(sub + ".hidden.wav", "Hidden");
+             folder.File(sub + "song.mp3", "not really audio");
+             folder.Mtx(sub + "song.mtx", "Sidecar");
+             folder.Mtx(sub + "cut0003.mtx", "Never read");
+             folder.File(sub + "orphan.mtx", "Category=None\r\n");
+             folder.File(sub + "notes.doc", "not audio");
+             folder.File(sub + "README", "no extension");
+             folder.File(sub + "empty.wav", "");
+             folder.File(sub + "riff.wav", "RIFF");
+             // Still being written: its header promises more than the file holds yet.
+             const std::string partial = folder.Wave(sub + "partial.wav", "Partial", "", 8000, 8000);
+             std::filesystem::resize_file(partial, 500);
+             folder.Path(sub + "folder.wav/");
+             std::filesystem::create_symlink("missing.wav", folder.Path(sub + "dangling.wav"));
+             std::filesystem::create_symlink("cut0001.wav", folder.Path(sub + "linked.wav"));
+             folder.Wave(sub + "shut.wav", "Shut");
+         },
+         72, "\n1,cut0007.wav,"},
+    };
+    for (const auto& shape : folders)
+    {
+        SCOPED_TRACE(shape.what);
+        std::string saved[2];
+        std::string counted[2];
+        for (const bool bOneAtATime : {false, true})
+        {
+            const std::string sub = bOneAtATime ? "turn/" : "ahead/";
+            const std::string folder = m_folder.Path(sub) + "/";
+            shape.make(m_folder, sub);
+            for (const auto& entry : std::filesystem::directory_iterator(folder))
+                if (!entry.is_symlink())
+                    LibraryFolder::SetModified(entry.path().string(), kBase);
+            // Held shut to readers by another workstation while the scan runs.
+            CFile writer;
+            if (std::filesystem::exists(folder + "shut.wav"))
+            {
+                ASSERT_TRUE(writer.Open(folder + "shut.wav", CFile::modeReadWrite | CFile::shareDenyRead));
+            }
+
+            CAudioFileHeaderCache cache;
+            AUDIO_METADATA_SETTINGS settings;
+            // Reads that may write a file back are made each at its turn.
+            settings.bLookForCartChunk = bOneAtATime;
+            cache.SetMetadataSettings(settings);
+            CWaveLogIdxData index(folder, m_stop, cache);
+            ASSERT_TRUE(index.ScanFolder(folder, nullptr));
+            ASSERT_TRUE(index.SaveIndex(folder + CWaveLogIdxData::kIndexFileName));
+            saved[bOneAtATime] = TestFolder::Read(folder + CWaveLogIdxData::kIndexFileName);
+            const AUDIO_CACHE_STATISTICS& statistics = cache.GetStatistics();
+            counted[bOneAtATime] =
+                fmt::sprintf("%d accesses, %d added, %d read, %d sidecars, %d held", statistics.nCacheAccesses,
+                             statistics.nFilesAddedToCache, statistics.nFilesReadFromDisk, statistics.nMtxRead,
+                             static_cast<int>(cache.GetEntryCount()));
+            std::vector<std::string> names;
+            for (const auto& entry : std::filesystem::directory_iterator(folder))
+                names.push_back(entry.path().filename().string());
+            std::sort(names.begin(), names.end());
+            for (const std::string& name : names)
+            {
+                const auto header = cache.FindCached(folder + name);
+                counted[bOneAtATime] += "\n" + name + ": " +
+                                        (header ? fmt::sprintf("%s,%s,%d,%d,%lld", header->Category,
+                                                               header->Description, header->SourceFound ? 1 : 0,
+                                                               header->LengthInMS,
+                                                               static_cast<long long>(header->FileSize))
+                                                : "none");
+            }
+            std::filesystem::remove_all(folder);
+        }
+        EXPECT_EQ(saved[0], saved[1]);
+        EXPECT_EQ(counted[0], counted[1]);
+        EXPECT_EQ(static_cast<size_t>(std::count(saved[0].begin(), saved[0].end(), '\n')), shape.lines);
+        if (shape.absent)
+        {
+            EXPECT_EQ(saved[0].find(shape.absent), std::string::npos);
+        }
+    }
+}
+
+// An index lost while the cache still holds the cuts' headers is built again from them, without
+// reading a cut that has not changed; a cut changed meanwhile is read again.
+TEST_F(WaveLogScanTest, AnIndexLostWhileTheCacheHoldsTheHeadersIsRebuiltWithoutReadingThemAgain)
+{
+    for (int i = 0; i < 40; ++i)
+        m_folder.Wave(fmt::sprintf("cut%02d.wav", i), "Before");
+    for (const std::string& name : m_folder.Names())
+        LibraryFolder::SetModified(m_folder.Path(name), kBase);
+    ASSERT_TRUE(Refresh());
+    ASSERT_EQ(HeaderReads(m_cache), 40);
+    const std::string saved = TestFolder::Read(IndexPath());
+
+    std::filesystem::remove(IndexPath());
+    const std::string changed = m_folder.Wave("cut07.wav", "After");
+    LibraryFolder::SetModified(changed, kBase + 60);
+    // A refresh a while later: the cache checks the file again.
+    m_cache.InvalidateFile(changed);
+    CWaveLogIdxData index(m_folder.Folder(), m_stop, m_cache);
+    ASSERT_TRUE(index.ScanFolder(m_folder.Folder(), nullptr));
+    EXPECT_EQ(HeaderReads(m_cache), 41);
+    EXPECT_EQ(m_cache.GetStatistics().nFilesAddedToCache, 40);
+    ASSERT_EQ(index.GetRecordCount(), 40);
+    EXPECT_EQ(index.FindRecord("cut07.wav")->strCategory, "After");
+    const std::string line = CWaveLogIdxData::FormatLine(*index.FindRecord("cut08.wav"));
+    EXPECT_NE(saved.find(line + "\n"), std::string::npos) << line;
+}
+
 // A cut that another workstation holds open and shut to readers while it writes is indexed
 // without its metadata, read ahead or not, and read once it has been written.
 TEST_F(WaveLogScanTest, ACutHeldShutToReadersWhileWrittenIsReadOnceWritten)
