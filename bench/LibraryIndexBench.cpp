@@ -91,6 +91,15 @@ std::unique_ptr<FILE_SELECT_LIST> RefreshChooser(const std::string& folder)
 }
 } // namespace
 
+// Beside the wall-clock goal, the CPU time of the index's work and of the walk (every thread of
+// the process), in ms a run: what the index's threads cost beside their time saved.
+static void ReportCpu(benchmark::State& state, const BENCH_TIMES& work, const BENCH_TIMES& walk)
+{
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["cpu_ms"] = work.cpuSeconds / runs * 1e3;
+    state.counters["walk_cpu_ms"] = walk.cpuSeconds / runs * 1e3;
+}
+
 // The reference: every file of the folder opened and its first 4 KB read; the files read.
 static int WalkAndReadFirstBlocks(const std::string& folder)
 {
@@ -110,20 +119,22 @@ static int WalkAndReadFirstBlocks(const std::string& folder)
 static void MediaLog_ColdBuildAgainstPlainWalk(benchmark::State& state)
 {
     const std::string& folder = Cuts().folder;
-    double buildSeconds = 0;
-    double walkSeconds = 0;
+    BENCH_TIMES build;
+    BENCH_TIMES walk;
     for (auto _ : state)
     {
         int read = 0;
-        walkSeconds += SecondsOf([&] { read = WalkAndReadFirstBlocks(folder); });
+        walk.Add([&] { read = WalkAndReadFirstBlocks(folder); });
         std::filesystem::remove(folder + CWaveLogIdxData::kIndexFileName);
-        buildSeconds += SecondsOf([&] { RefreshMediaLog(folder); });
+        build.Add([&] { RefreshMediaLog(folder); });
         if (read < kCuts)
             state.SkipWithError("the walk did not read every cut");
     }
     std::filesystem::remove(folder + CWaveLogIdxData::kIndexFileName);
     const double runs = static_cast<double>(state.iterations());
-    ReportGoalAtMost(state, "ms", buildSeconds / runs * 1e3, walkSeconds / runs * 1e3, buildSeconds / walkSeconds, 1.5);
+    ReportGoalAtMost(state, "ms", build.seconds / runs * 1e3, walk.seconds / runs * 1e3, build.seconds / walk.seconds,
+                     1.5);
+    ReportCpu(state, build, walk);
 }
 BENCHMARK(MediaLog_ColdBuildAgainstPlainWalk)->Unit(benchmark::kMillisecond)->Iterations(10);
 
@@ -133,16 +144,17 @@ static void RefreshAgainstPlainWalk(benchmark::State& state, const std::function
 {
     const std::string& folder = Cuts().folder;
     refresh();
-    double refreshSeconds = 0;
-    double walkSeconds = 0;
+    BENCH_TIMES refreshed;
+    BENCH_TIMES walk;
     for (auto _ : state)
     {
-        walkSeconds += SecondsOf([&] { benchmark::DoNotOptimize(WalkAndReadFirstBlocks(folder)); });
-        refreshSeconds += SecondsOf(refresh);
+        walk.Add([&] { benchmark::DoNotOptimize(WalkAndReadFirstBlocks(folder)); });
+        refreshed.Add(refresh);
     }
     const double runs = static_cast<double>(state.iterations());
-    ReportGoalAtMost(state, "ms", refreshSeconds / runs * 1e3, walkSeconds / runs * 1e3, refreshSeconds / walkSeconds,
-                     1.0 / 3);
+    ReportGoalAtMost(state, "ms", refreshed.seconds / runs * 1e3, walk.seconds / runs * 1e3,
+                     refreshed.seconds / walk.seconds, 1.0 / 3);
+    ReportCpu(state, refreshed, walk);
 }
 
 static void MediaLog_RescanUnchanged(benchmark::State& state)
