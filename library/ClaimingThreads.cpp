@@ -1,13 +1,30 @@
 #include "library/ClaimingThreads.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <system_error>
+
+namespace
+{
+// The cores this thread may run on, which its helpers inherit: a program held to fewer than the
+// machine has (taskset, a container's cores) would otherwise start helpers that only take turns
+// with it on the same core.
+unsigned UsableCores()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof(set), &set) == 0)
+        return static_cast<unsigned>(std::max(CPU_COUNT(&set), 1));
+    return std::max(std::thread::hardware_concurrency(), 1u);
+}
+} // namespace
 
 CClaimingThreads::CClaimingThreads(unsigned helpers)
 {
     try
     {
-        const unsigned cores = std::max(std::thread::hardware_concurrency(), 1u);
+        const unsigned cores = UsableCores();
         for (unsigned i = 0; i < std::min(helpers, cores - 1); ++i)
             m_threads.emplace_back([this](std::stop_token stop) { Serve(stop); });
     }

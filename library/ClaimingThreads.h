@@ -18,7 +18,7 @@ class CClaimingThreads
 public:
     using Work = std::function<void(size_t first, size_t last)>;
 
-    // A machine of fewer cores gets fewer helpers (one core: none); a thread that cannot be
+    // A program allowed fewer cores gets fewer helpers (one core: none); a thread that cannot be
     // started leaves its share to the others and the caller.
     explicit CClaimingThreads(unsigned helpers);
     ~CClaimingThreads();
