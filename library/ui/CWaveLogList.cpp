@@ -2,6 +2,7 @@
 
 #include "library/CWaveLogIdxData.h"
 #include "library/WaveLogFields.h"
+#include "ui/controls/CCutTextDelegate.h"
 #include "ui/controls/MouseKeyFlags.h"
 
 #include <QHeaderView>
@@ -94,6 +95,9 @@ CWaveLogList::CWaveLogList(QWidget* pParent) : QTableView(pParent)
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     horizontalHeader()->setSectionsClickable(true);
     horizontalHeader()->setHighlightSections(false);
+    // Each cell is drawn once, cut to its width, instead of being laid out and elided by the
+    // style several times over: a refreshed folder paints without delay.
+    setItemDelegate(new CCutTextDelegate(this, kMaxCellText));
 }
 
 std::vector<int> CWaveLogList::SelectedRows() const

@@ -41,13 +41,16 @@ private:
     bool m_bHundredths = false;
 };
 
-// The list control: full-row selection, grid lines, rows as high as the font; it reports its
-// key presses and left-button presses to the view first.
+// The list control: full-row selection, grid lines, rows as high as the font, cells drawn as every
+// cut-text list draws them; it reports its key presses and left-button presses to the view first.
 class CWaveLogList : public QTableView
 {
     Q_OBJECT
 
 public:
+    // A cell shows at most this many characters of its text.
+    static constexpr int kMaxCellText = 255;
+
     explicit CWaveLogList(QWidget* pParent = nullptr);
 
     // The selected rows, in list order.

@@ -12,6 +12,7 @@
 #include "library/ui/CWaveLogList.h"
 #include "library/ui/CWaveLogPrintOptionDlg.h"
 #include "ui/controls/CXButtonCallback.h"
+#include "ui/controls/CutCellText.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -20,6 +21,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QMimeData>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -59,6 +61,42 @@ TEST_F(WaveLogWindowTest, OpensFromTheProgramCommandWithItsColumnsPanesAndTotal)
 
     const auto pResult = view.GetRefreshWorker().TakeResult();
     EXPECT_EQ(pResult, nullptr) << "the window took the worker's result";
+}
+
+// A name wider than its column is drawn cut with "...", 2 pixels in, in the row's colours: the
+// selected first row in the highlight colours, the next one in the plain ones.
+TEST_F(WaveLogWindowTest, CellTextThatDoesNotFitIsDrawnCut)
+{
+    CWaveLogView& view = Open();
+    CWaveLogList& list = *view.GetList();
+    list.horizontalHeader()->resizeSection(0, 30);
+    ASSERT_EQ(list.SelectedRows(), std::vector<int>{0});
+    const QFontMetrics metrics(list.font());
+    QPalette palette = list.palette();
+    palette.setCurrentColorGroup(list.isActiveWindow() ? QPalette::Active : QPalette::Inactive);
+    const QImage shown = list.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (const int nRow : {0, 1})
+    {
+        SCOPED_TRACE(nRow);
+        const QModelIndex index = list.model()->index(nRow, 0);
+        const QString text = index.data().toString();
+        const QRect rcCell = list.visualRect(index);
+        const QString cut = CutCellText(text, rcCell.width(), [&](const QString& s) { return metrics.horizontalAdvance(s); });
+        ASSERT_NE(cut, text);
+        auto paintCell = [&](const QString& str) {
+            QImage image(rcCell.size(), QImage::Format_RGB32);
+            image.fill(nRow == 0 ? palette.highlight().color() : palette.base().color());
+            QPainter painter(&image);
+            painter.setFont(list.font());
+            painter.setPen(nRow == 0 ? palette.highlightedText().color() : palette.text().color());
+            painter.drawText(QRect(QPoint(0, 0), rcCell.size()).adjusted(2, 0, 0, 0),
+                             Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, str);
+            return image;
+        };
+        const QImage drawn = shown.copy(rcCell);
+        EXPECT_EQ(drawn, paintCell(cut));
+        EXPECT_NE(drawn, paintCell(text));
+    }
 }
 
 TEST_F(WaveLogWindowTest, TheHundredthsSettingIsPublishedToTheProgramAndShapesTheLengthColumn)
