@@ -457,9 +457,12 @@ TEST_F(AudioObjectTest, MakesItsRingOfBuffersOnceAndPlaysEveryCutFromItExactly)
     };
     std::vector<int16_t> reversed = PatternSamples(20 * 88200);
     std::reverse(reversed.begin(), reversed.end());
-    // The last cut is mono at 8 kHz, whose buffers are 32000 bytes, not 32768.
+    // The third is shorter than the second, in the same format, and ends partway into a buffer
+    // that held the second's samples. The last cut is mono at 8 kHz, whose buffers are 32000
+    // bytes, not 32768.
     const Cut cuts[] = {{2, 44100, PatternSamples(20 * 88200), true},
                         {2, 44100, reversed, true},
+                        {2, 44100, PatternSamples(3 * 88200 + 999 * 2), false},
                         {1, 8000, PatternSamples(60000), false}};
     std::vector<std::string> paths;
     for (const Cut& cut : cuts)
