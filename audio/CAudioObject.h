@@ -62,12 +62,13 @@ public:
 
     // Set by owners before the first open. The owner must outlive the channel's device.
     void SetOwnerWindow(IAudioObjectOwner* pOwner) { m_hwnd = pOwner; }
-    void SetDevice(int nDevice) { m_nDevice = nDevice; }
+    // No device (kNoDevice) gives back the memory of the ring kept from the last cut.
+    void SetDevice(int nDevice);
     int GetDevice() const { return m_nDevice; }
     void SetBufferCount(int n);
     // Makes the memory of its ring of buffers now, and writes it so that its pages are in: a
     // channel whose first cut starts on a timer's tick, with other channels' cuts, does not pay
-    // for them there. Kept from cut to cut.
+    // for them there. Kept from cut to cut while the channel has a device.
     void ReadyBuffers();
     void SetRequiredSampleRate(bool bCheck, int nRate);
     // The trace switch and path shared by the channels; null: no trace.

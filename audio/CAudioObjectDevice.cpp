@@ -30,6 +30,13 @@ int CAudioObject::BufferBytes() const
     return static_cast<int>(frames * m_nBlockAlign);
 }
 
+void CAudioObject::SetDevice(int nDevice)
+{
+    m_nDevice = nDevice;
+    if (m_nDevice >= kNoDevice)
+        m_spareBufferData.clear();
+}
+
 void CAudioObject::ReadyBuffers()
 {
     try
@@ -129,9 +136,11 @@ void CAudioObject::AudioOutCloseDevice()
     // The buffers' memory stays with the channel for its next cut: handed back and taken again,
     // each of its pages would be faulted in anew, which for a whole ring costs more than the
     // rest of a start, and on a round where many decks change cuts adds up past the tick.
+    // A channel whose device was taken away meanwhile plays no next cut.
     while (!m_buffers.empty())
     {
-        m_spareBufferData.push_back(std::move(m_buffers.back()->data));
+        if (m_nDevice < kNoDevice)
+            m_spareBufferData.push_back(std::move(m_buffers.back()->data));
         m_buffers.pop_back();
     }
     m_nBuffersAllocated = 0;

@@ -495,6 +495,44 @@ TEST_F(AudioObjectTest, MakesItsRingOfBuffersOnceAndPlaysEveryCutFromItExactly)
     }
 }
 
+TEST_F(AudioObjectTest, AChannelWhoseDeviceIsTakenAwayGivesItsKeptRingBack)
+{
+    if (!kPlainAllocator)
+        GTEST_SKIP() << "the address sanitizer's allocator maps memory of its own";
+    const std::string path = Wave("second.wav", 2, 44100, PatternSamples(88200));
+    struct Case
+    {
+        const char* name;
+        bool bTakenAway;
+        bool bWhilePlaying;
+    };
+    const Case cases[] = {{"device kept", false, false},
+                          {"taken away after the cut", true, false},
+                          {"taken away while playing", true, true}};
+    for (const Case& c : cases)
+    {
+        // A ring of 128 buffers of 32 KB, all in: 4 MB.
+        CAudioObject deep(WM_AUDIO_FILL_IN_BUF, WM_AUDIO_FILL_OUT_BUF, kChannelId, Services());
+        deep.SetOwnerWindow(&rig.owner);
+        deep.SetDevice(0);
+        deep.SetBufferCount(128);
+        deep.ReadyBuffers();
+        ASSERT_TRUE(deep.Open(path));
+        ASSERT_TRUE(deep.Play());
+        rig.Advance(200, Owner(deep));
+        if (c.bWhilePlaying)
+            deep.SetDevice(CAudioObject::kNoDevice);
+        malloc_trim(0);
+        const long nHeldKb = ResidentAnonymousKb();
+        deep.Stop();
+        deep.Eject();
+        if (c.bTakenAway && !c.bWhilePlaying)
+            deep.SetDevice(CAudioObject::kNoDevice);
+        malloc_trim(0);
+        EXPECT_EQ(nHeldKb - ResidentAnonymousKb() >= 2048, c.bTakenAway) << c.name;
+    }
+}
+
 TEST_F(AudioObjectTest, LevelsFollowTheAudioPlaying)
 {
     // Stereo at 8 kHz: 250 ms with the right side at full scale and the left silent, then
