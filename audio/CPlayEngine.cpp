@@ -72,8 +72,20 @@ void CPlayEngine::SetDevice(int nSlot, int nDeviceNumber, IAudioObjectOwner* pOw
         pAudio->SetDevice(nDeviceNumber);
         pAudio->SetBufferCount(Settings().nAudioBuffers);
         pAudio->SetRequiredSampleRate(Settings().bCheckSampleRate, Settings().nSampleRateAllowed);
-        if (nDeviceNumber < CAudioObject::kNoDevice)
+        if (m_bBuffersReady && nDeviceNumber < CAudioObject::kNoDevice)
             pAudio->ReadyBuffers();
+    }
+}
+
+void CPlayEngine::ReadyBuffers()
+{
+    CUseGuard guard(UseCount);
+    m_bBuffersReady = true;
+    for (int slot = 0; slot < m_nDeviceCount; ++slot)
+    {
+        const tagPLAY_DEVICE& device = m_devices[static_cast<size_t>(slot)];
+        if (device.pAudio && device.nDeviceNumber < CAudioObject::kNoDevice)
+            device.pAudio->ReadyBuffers();
     }
 }
 

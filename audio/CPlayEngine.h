@@ -44,6 +44,10 @@ public:
     // the slots below it.
     void DropDevicesFrom(int nSlot);
     void DeleteAudioObjects();
+    // Makes and writes the ring of buffers of every slot with a device, and of each slot given
+    // one from now on, so that no cut's start faults its pages in. Owners call it when they
+    // start playing (a deck's start), not when they open: a ring is 1 to 4 MB a slot.
+    void ReadyBuffers();
 
     // Plays the file, or only its last msBeforeEnd ms; the item's play id, 0 when refused.
     int Play(const std::string& path, int msBeforeEnd, bool bStartNow, bool bTalkOverPrevious);
@@ -128,6 +132,7 @@ private:
     std::array<tagPLAY_DEVICE, kMaxDevices> m_devices;
     int m_nDeviceCount = 0;
     int m_nChannelIdBase = 0;
+    bool m_bBuffersReady = false; // ReadyBuffers ran: slots given a device ready theirs at once
     int m_nNextPlayId = 1;
     std::array<tagPLAY_FILE, kMaxChannels> m_files;
     int m_bPaused = 0;

@@ -165,6 +165,8 @@ void CPlaylist::Start()
     if (m_bRunning || m_bStopPending)
         return;
     m_bRunning = 1;
+    // The channels' memory comes in now, at the start, rather than on the tick of the first cut.
+    m_PlayEngine.ReadyBuffers();
     m_strStopReason.clear();
     m_nSkipRunStart = m_nSkipRunEnd = -1; // a new run writes its Skip lines again
     m_nNextCommand = m_nCurrentCommand + 1;

@@ -308,27 +308,35 @@ TEST_F(PlayEngineTest, PlaysOnlyTheLastMillisecondsAsked)
     EXPECT_EQ(engine->GetTimeRemainingMs(whole), 1000) << "asking for all of it or more plays all of it";
 }
 
-TEST_F(PlayEngineTest, ASlotGivenADeviceHasItsBuffersInMemoryBeforeItsFirstCut)
+TEST_F(PlayEngineTest, ASlotHasItsBuffersInMemoryOnceItsOwnerStartsAndUntilItsDeviceGoes)
 {
     if (!kPlainAllocator)
         GTEST_SKIP() << "the address sanitizer's allocator maps memory of its own";
     // Rings of 128 buffers of 32 KB: 4 MB a slot.
     settings.nAudioBuffers = 128;
-    struct Case
+    MakeEngine(0);
+    malloc_trim(0);
+    long nKb = ResidentAnonymousKb();
+    // The memory now in, less what was in before; the next step measures from here.
+    const auto grown = [&nKb]
     {
-        int nDeviceNumber;
-        bool bReady;
-    };
-    const Case cases[] = {{0, true}, {CAudioObject::kNoDevice, false}};
-    for (const Case& c : cases)
-    {
-        MakeEngine(0);
         malloc_trim(0);
-        const long nBeforeKb = ResidentAnonymousKb();
-        engine->SetDevice(0, c.nDeviceNumber, &rig.owner);
-        EXPECT_EQ(ResidentAnonymousKb() - nBeforeKb >= 2048, c.bReady) << "device " << c.nDeviceNumber;
-        engine.reset();
-    }
+        const long nNowKb = ResidentAnonymousKb();
+        const long nGrownKb = nNowKb - nKb;
+        nKb = nNowKb;
+        return nGrownKb;
+    };
+    engine->SetDevice(0, 0, &rig.owner);
+    engine->SetDevice(1, CAudioObject::kNoDevice, &rig.owner);
+    EXPECT_LT(grown(), 1024) << "a deck that opens but never starts holds no ring";
+    engine->ReadyBuffers();
+    const long nReadyKb = grown();
+    EXPECT_GE(nReadyKb, 2048) << "the slot with a device has its ring in";
+    EXPECT_LT(nReadyKb, 6144) << "the slot with none has none";
+    engine->SetDevice(1, 0, &rig.owner);
+    EXPECT_GE(grown(), 2048) << "a slot given a device once started has its ring in at once";
+    engine->SetDevice(1, CAudioObject::kNoDevice, &rig.owner);
+    EXPECT_LE(grown(), -2048) << "a slot whose device is taken away gives its ring back";
 }
 
 TEST_F(PlayEngineTest, PauseHoldsEverySchedule)

@@ -5,6 +5,8 @@
 #include "automation/commands/CCommandComment.h"
 #include "automation/commands/CFieldlessCommand.h"
 
+#include <malloc.h>
+
 namespace
 {
 
@@ -220,6 +222,31 @@ TEST_F(FadeToStopTest, AFadeOnALineThatPlaysNothingDoesNothing)
     playlist.FadeToStop(500, "test fade");
     EXPECT_EQ(playlist.m_bStopPending, 0);
     EXPECT_EQ(playlist.m_bRunning, 1);
+}
+
+using DeckChannelsTest = FadeToStopTest;
+
+TEST_F(DeckChannelsTest, ADeckHasItsChannelsMemoryInFromItsStartNotFromItsOpening)
+{
+    if (!kPlainAllocator)
+        GTEST_SKIP() << "the address sanitizer's allocator maps memory of its own";
+    // Two slots with rings of 128 buffers of 32 KB: 8 MB, which fifty decks opened at the
+    // program's start would otherwise take and write before any of them plays.
+    PLAY_ENGINE_SETTINGS settings;
+    settings.nAudioBuffers = 128;
+    settings.bAllowSameAudioDevice = true;
+    services.playEngine.pSettings = &settings;
+    CPlaylist& playlist = Playlist();
+    malloc_trim(0);
+    const long nOpenKb = ResidentAnonymousKb();
+    playlist.m_PlayEngine.SetDevice(0, 0, &rig.owner);
+    playlist.m_PlayEngine.SetDevice(1, 0, &rig.owner);
+    ASSERT_EQ(playlist.m_PlayEngine.GetDeviceCount(), 2);
+    EXPECT_LT(ResidentAnonymousKb() - nOpenKb, 1024) << "opened";
+    const long nStartKb = ResidentAnonymousKb();
+    Put(0, 62);
+    playlist.Start();
+    EXPECT_GE(ResidentAnonymousKb() - nStartKb, 2 * 2048) << "started";
 }
 
 } // namespace
