@@ -1,9 +1,9 @@
 #include "audio/CAudioFileHeaderCache.h"
 
 #include "audio/HeaderBlocks.h"
-#include "audio/HeaderReaders.h"
 #include "audio/MetadataFiles.h"
 #include "audio/MetadataText.h"
+#include "core/ClaimingThreads.h"
 #include "core/PathText.h"
 #include "core/TextEncodings.h"
 

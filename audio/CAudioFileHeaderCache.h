@@ -13,7 +13,7 @@
 #include <string_view>
 #include <unordered_map>
 
-class CHeaderReaders;
+class CClaimingThreads;
 class CIniCache;
 
 // One folder's headers, by full path.
@@ -126,5 +126,5 @@ private:
     int m_nBusyCount = 0;
     uint64_t m_nLastSaveTick = 0;
     // The read-ahead's threads, from the first read-ahead on.
-    std::unique_ptr<CHeaderReaders> m_pReaders;
+    std::unique_ptr<CClaimingThreads> m_pReaders;
 };

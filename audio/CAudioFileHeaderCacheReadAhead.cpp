@@ -3,14 +3,12 @@
 // threads do side by side; each file is found by its name in its folder, opened once for all.
 #include "audio/CAudioFileHeaderCache.h"
 
-#include "audio/HeaderReaders.h"
 #include "audio/ListedFile.h"
 #include "audio/MetadataFiles.h"
+#include "core/ClaimingThreads.h"
 #include "core/PathText.h"
 #include "platform/PathMap.h"
 
-#include <algorithm>
-#include <atomic>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,10 +17,10 @@
 
 namespace
 {
-// As many readers as the folder listings use; a reader beside the caller is asked for only for
-// this many files or more, which its round costs less than.
-constexpr size_t kReaders = 3;
-constexpr size_t kFilesPerReader = 16;
+// Three helpers beside the caller, as the media log scan's reads have; a helper is woken only for
+// a claim of its own, whose reads cost more than its waking.
+constexpr unsigned kReadHelpers = 3;
+constexpr size_t kReadClaim = 4;
 
 // The folders of the files, each open while the readers work.
 class OPEN_FOLDERS
@@ -91,9 +89,10 @@ void CAudioFileHeaderCache::ReadAhead(std::span<const std::string> paths)
     for (const std::string* pPath : wanted)
         folderFds.push_back(folders.FolderOf(*pPath));
     std::vector<HeaderPtr> headers(wanted.size());
-    std::atomic<size_t> next{0};
-    const auto readSome = [&](size_t) {
-        for (size_t n; (n = next.fetch_add(1, std::memory_order_relaxed)) < wanted.size();)
+    if (!m_pReaders)
+        m_pReaders = std::make_unique<CClaimingThreads>(kReadHelpers);
+    m_pReaders->Run(wanted.size(), kReadClaim, [&](size_t first, size_t last) {
+        for (size_t n = first; n < last; ++n)
         {
             try
             {
@@ -104,10 +103,7 @@ void CAudioFileHeaderCache::ReadAhead(std::span<const std::string> paths)
                 // Left to the lookup, which reads it itself.
             }
         }
-    };
-    if (!m_pReaders)
-        m_pReaders = std::make_unique<CHeaderReaders>();
-    m_pReaders->Run(std::clamp<size_t>(wanted.size() / kFilesPerReader, 1, kReaders), readSome);
+    });
     for (size_t n = 0; n < wanted.size(); ++n)
         if (headers[n])
             TakeIn(*wanted[n], std::move(headers[n]));

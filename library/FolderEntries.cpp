@@ -1,6 +1,6 @@
 #include "library/FolderEntries.h"
 
-#include "library/ClaimingThreads.h"
+#include "core/ClaimingThreads.h"
 #include "platform/PathMap.h"
 
 #include <algorithm>

@@ -1,18 +1,16 @@
 #include "library/FolderEntries.h"
-#include "library/ClaimingThreads.h"
 
 #include "support/TestFolder.h"
+#include "support/ThreadCount.h"
 
 #include <gtest/gtest.h>
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -98,13 +96,6 @@ void Fill(const TestFolder& folder, size_t count)
             ::chmod(path.c_str(), 0444);
     }
 }
-
-// The threads of this process, as the system counts them.
-size_t ThreadCount()
-{
-    return static_cast<size_t>(
-        std::distance(std::filesystem::directory_iterator("/proc/self/task"), std::filesystem::directory_iterator()));
-}
 } // namespace
 
 // Folders smaller than a batch, of exactly one, and of several with a part batch at the end.
@@ -174,48 +165,6 @@ TEST(FolderEntriesTest, AListingStoppedAnywhereLeavesNoThreadBehind)
             const int fd = ::openat(listing.FolderFd(), all[0].name.c_str(), O_RDONLY);
             EXPECT_GE(fd, 0);
             ::close(fd);
-        }
-        EXPECT_EQ(ThreadCount(), threads);
-    }
-}
-
-// A program held to one core starts no helper and does every item itself; held to two, it starts
-// one. Each item is done once either way, and the helpers end with the object.
-TEST(FolderEntriesTest, AProgramHeldToFewerCoresStartsFewerHelpers)
-{
-    cpu_set_t all;
-    ASSERT_EQ(::sched_getaffinity(0, sizeof(all), &all), 0);
-    // The test's thread goes back to every core it had, however the test ends.
-    const struct RESTORED
-    {
-        const cpu_set_t& cores;
-        ~RESTORED() { ::sched_setaffinity(0, sizeof(cores), &cores); }
-    } restored{all};
-    std::vector<int> cores;
-    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
-        if (CPU_ISSET(cpu, &all))
-            cores.push_back(cpu);
-    const size_t threads = ThreadCount();
-    for (const size_t held : {size_t{1}, size_t{2}})
-    {
-        if (cores.size() < held)
-            continue;
-        SCOPED_TRACE(held);
-        cpu_set_t some;
-        CPU_ZERO(&some);
-        for (size_t i = 0; i < held; ++i)
-            CPU_SET(cores[i], &some);
-        ASSERT_EQ(::sched_setaffinity(0, sizeof(some), &some), 0);
-        {
-            CClaimingThreads helpers(3);
-            EXPECT_EQ(ThreadCount(), threads + held - 1);
-            std::vector<std::atomic<int>> done(1000);
-            helpers.Run(done.size(), 7, [&](size_t first, size_t last) {
-                for (size_t i = first; i < last; ++i)
-                    ++done[i];
-            });
-            for (size_t i = 0; i < done.size(); ++i)
-                ASSERT_EQ(done[i].load(), 1) << i;
         }
         EXPECT_EQ(ThreadCount(), threads);
     }

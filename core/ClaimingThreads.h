@@ -26,17 +26,20 @@ public:
     CClaimingThreads& operator=(const CClaimingThreads&) = delete;
 
     // Calls work(first, last) for the items [first, last) of [0, count), up to claim at a time, on
-    // the helpers and the calling thread; returns once every item is done. The work must not throw.
+    // the helpers and the calling thread; returns once every item is done. A run of few claims
+    // wakes no more helpers than it has claims besides the caller's. The work must not throw.
     void Run(size_t count, size_t claim, const Work& work);
 
 private:
-    void Serve(std::stop_token stop);
+    void Serve(std::stop_token stop, size_t helper);
     void Claim();
 
     std::mutex m_mutex;
     std::condition_variable_any m_wake;
     std::condition_variable m_done;
     uint64_t m_generation = 0;
+    // Helpers 0 .. m_called - 1 take part in the run; of those, m_busy are still at it.
+    size_t m_called = 0;
     size_t m_busy = 0;
     const Work* m_pWork = nullptr;
     size_t m_count = 0;

@@ -1,4 +1,4 @@
-#include "library/ClaimingThreads.h"
+#include "core/ClaimingThreads.h"
 
 #include <sched.h>
 
@@ -26,7 +26,7 @@ CClaimingThreads::CClaimingThreads(unsigned helpers)
     {
         const unsigned cores = UsableCores();
         for (unsigned i = 0; i < std::min(helpers, cores - 1); ++i)
-            m_threads.emplace_back([this](std::stop_token stop) { Serve(stop); });
+            m_threads.emplace_back([this, i](std::stop_token stop) { Serve(stop, i); });
     }
     catch (const std::system_error&)
     {
@@ -39,27 +39,32 @@ void CClaimingThreads::Run(size_t count, size_t claim, const Work& work)
 {
     if (count == 0)
         return;
+    claim = std::max<size_t>(claim, 1);
+    // A helper woken for nothing still has to be waited for.
+    const size_t claims = (count + claim - 1) / claim;
     {
         const std::lock_guard lock(m_mutex);
         m_pWork = &work;
         m_count = count;
-        m_claim = std::max<size_t>(claim, 1);
+        m_claim = claim;
         m_next.store(0, std::memory_order_relaxed);
-        m_busy = m_threads.size();
+        m_called = std::min(m_threads.size(), claims - 1);
+        m_busy = m_called;
         ++m_generation;
     }
-    m_wake.notify_all();
+    if (m_called > 0)
+        m_wake.notify_all();
     Claim();
     std::unique_lock lock(m_mutex);
     m_done.wait(lock, [this] { return m_busy == 0; });
     m_pWork = nullptr;
 }
 
-void CClaimingThreads::Serve(std::stop_token stop)
+void CClaimingThreads::Serve(std::stop_token stop, size_t helper)
 {
     uint64_t seen = 0;
     std::unique_lock lock(m_mutex);
-    while (m_wake.wait(lock, stop, [&] { return m_generation != seen; }))
+    while (m_wake.wait(lock, stop, [&] { return m_generation != seen && helper < m_called; }))
     {
         seen = m_generation;
         lock.unlock();
