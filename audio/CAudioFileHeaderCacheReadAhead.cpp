@@ -104,7 +104,12 @@ void CAudioFileHeaderCache::ReadAhead(std::span<const std::string> paths)
             }
         }
     });
+    // Held as GetHeader's own read would hold them, but not counted as looked up: the look-up
+    // that follows counts that.
     for (size_t n = 0; n < wanted.size(); ++n)
         if (headers[n])
-            TakeIn(*wanted[n], std::move(headers[n]));
+        {
+            ++m_statistics.nFilesReadFromDisk;
+            AddNew(FolderFor(*wanted[n]), *wanted[n], std::move(headers[n]));
+        }
 }

@@ -423,3 +423,26 @@ TEST_F(HeaderCacheTest, HeadersReadAheadAreHeldAsTheirLookUpsWouldHoldThem)
     EXPECT_EQ(writing.GetStatistics().nFilesReadFromDisk, 0);
     EXPECT_EQ(writing.GetEntryCount(), 0u);
 }
+
+// The cache's statistics after a read-ahead and the look-ups that follow it are those of the same
+// look-ups reading one file after another: a file read ahead is counted once read, once added and
+// once looked up, by its look-up.
+TEST_F(HeaderCacheTest, AReadAheadAndItsLookUpsCountAsTheLookUpsAlone)
+{
+    std::vector<std::string> paths;
+    for (int i = 0; i < 20; ++i)
+        paths.push_back(MakeWave("count" + std::to_string(i) + ".wav", "Title " + std::to_string(i)));
+    paths.push_back(Cut("missing.wav"));
+    cache.ReadAhead(paths);
+    CAudioFileHeaderCache oneByOne;
+    for (const std::string& path : paths)
+    {
+        cache.GetHeader(path, kAge);
+        oneByOne.GetHeader(path, kAge);
+    }
+    const AUDIO_CACHE_STATISTICS& expected = oneByOne.GetStatistics();
+    EXPECT_EQ(Stats().nCacheAccesses, expected.nCacheAccesses);
+    EXPECT_EQ(Stats().nFilesAddedToCache, expected.nFilesAddedToCache);
+    EXPECT_EQ(Stats().nFilesReadFromDisk, expected.nFilesReadFromDisk);
+    EXPECT_EQ(Stats().nFilesExpired, expected.nFilesExpired);
+}
