@@ -679,7 +679,7 @@ protected:
     {
         view.OnRefresh();
         view.OnTimer();
-        ASSERT_TRUE(view.GetRefreshWorker().IsBusy());
+        ASSERT_TRUE(view.IsBusy()) << "the refresh started"; // its worker may be done already
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (view.GetRefreshWorker().IsBusy() && std::chrono::steady_clock::now() < giveUp)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
