@@ -99,6 +99,54 @@ TEST_F(WaveLogWindowTest, CellTextThatDoesNotFitIsDrawnCut)
     }
 }
 
+// A cell shows at most 255 characters of its text however wide its column, and a character outside
+// the basic plane at the cap is kept whole or not at all.
+TEST_F(WaveLogWindowTest, ACellShowsAtMost255CharactersOfItsText)
+{
+    const QString note = QString::fromUcs4(U"\U0001F3B5");
+    const struct
+    {
+        const char* name;
+        QString description;
+        QString shown;
+    } cases[] = {
+        {"wide.wav", QString(300, 'w'), QString(255, 'w')},
+        {"notes.wav", QString(250, 'y') + note.repeated(10), QString(250, 'y') + note.repeated(5)},
+    };
+    for (const auto& c : cases)
+        folder.Wave("cuts/" + std::string(c.name), "Music", c.description.toStdString());
+    CWaveLogView& view = Open();
+    CWaveLogList& list = *view.GetList();
+    const std::vector<std::string> names = Names(view);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const int nRow = static_cast<int>(std::find(names.begin(), names.end(), c.name) - names.begin());
+        ASSERT_LT(nRow, static_cast<int>(names.size()));
+        const QModelIndex index = list.model()->index(nRow, 1);
+        ASSERT_EQ(index.data().toString(), c.description);
+        QStyleOptionViewItem option;
+        option.initFrom(&list);
+        option.widget = &list;
+        option.state &= ~QStyle::State_Selected;
+        option.rect = QRect(0, 0, 100000, list.rowHeight(nRow));
+        auto paint = [&](const std::function<void(QPainter&)>& draw) {
+            QImage image(option.rect.size(), QImage::Format_RGB32);
+            QPainter painter(&image);
+            draw(painter);
+            return image;
+        };
+        const QImage drawn = paint([&](QPainter& painter) { list.itemDelegate()->paint(&painter, option, index); });
+        const QImage expected = paint([&](QPainter& painter) {
+            painter.fillRect(option.rect, option.palette.base());
+            painter.setFont(option.font);
+            painter.setPen(option.palette.text().color());
+            painter.drawText(option.rect.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, c.shown);
+        });
+        EXPECT_EQ(drawn, expected);
+    }
+}
+
 TEST_F(WaveLogWindowTest, TheHundredthsSettingIsPublishedToTheProgramAndShapesTheLengthColumn)
 {
     const struct

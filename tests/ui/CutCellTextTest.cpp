@@ -49,3 +49,24 @@ TEST(CutCellTextTest, WithRealFontMetricsThePrefixIsTheLongestThatFits)
     EXPECT_LE(extent(prefix) + extent("..."), nCell - 4);
     EXPECT_GT(extent(text.left(prefix.size() + 1)) + extent("..."), nCell - 4);
 }
+
+TEST(CutCellTextTest, LeftCharactersCountsACharacterOutsideTheBasicPlaneAsOne)
+{
+    const QString note = QString::fromUcs4(U"\U0001F3B5");
+    const struct
+    {
+        QString text;
+        int nCount;
+        QString expected;
+    } cases[] = {
+        {"abc", 2, "ab"},
+        {"abc", 5, "abc"},
+        {"abc", -1, "abc"},
+        {"abc", 0, ""},
+        {"a" + note + note, 2, "a" + note},
+        {note + note + note, 2, note + note},
+        {note + "b", 1, note},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LeftCharacters(c.text, c.nCount), c.expected) << c.text.toStdString() << " " << c.nCount;
+}

@@ -25,7 +25,7 @@ CCutTextDelegate::CCutTextDelegate(QObject* pParent, int nMaxText) : QStyledItem
 
 QString CCutTextDelegate::CellText(const QString& strText, int nCellWidth, const QFontMetrics& metrics, int nMaxText)
 {
-    return CutCellText(strText.left(nMaxText), nCellWidth, [&](const QString& str) { return metrics.horizontalAdvance(str); });
+    return CutCellText(LeftCharacters(strText, nMaxText), nCellWidth, [&](const QString& str) { return metrics.horizontalAdvance(str); });
 }
 
 void CCutTextDelegate::paint(QPainter* pPainter, const QStyleOptionViewItem& option, const QModelIndex& index) const

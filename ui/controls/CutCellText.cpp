@@ -31,3 +31,13 @@ QString CutCellText(const QString& strText, int nCellWidth, const TextExtent& ex
         DropLastCharacter(str);
     return str + kEllipsis;
 }
+
+QString LeftCharacters(const QString& strText, int nCount)
+{
+    if (nCount < 0)
+        return strText;
+    qsizetype nPos = 0;
+    for (int nTaken = 0; nTaken < nCount && nPos < strText.size(); ++nTaken)
+        nPos += strText[nPos].isHighSurrogate() && nPos + 1 < strText.size() && strText[nPos + 1].isLowSurrogate() ? 2 : 1;
+    return strText.left(nPos);
+}
