@@ -98,6 +98,22 @@ CWaveLogList::CWaveLogList(QWidget* pParent) : QTableView(pParent)
     // Each cell is drawn once, cut to its width, instead of being laid out and elided by the
     // style several times over: a refreshed folder paints without delay.
     setItemDelegate(new CCutTextDelegate(this, kMaxCellText));
+    FitRowsToFont();
+}
+
+void CWaveLogList::FitRowsToFont()
+{
+    // The header's own minimum follows its font with the style's margins and would keep rows taller.
+    const int nHeight = fontMetrics().height() + 2;
+    verticalHeader()->setMinimumSectionSize(nHeight);
+    verticalHeader()->setDefaultSectionSize(nHeight);
+}
+
+void CWaveLogList::changeEvent(QEvent* pEvent)
+{
+    QTableView::changeEvent(pEvent);
+    if (pEvent->type() == QEvent::FontChange)
+        FitRowsToFont();
 }
 
 std::vector<int> CWaveLogList::SelectedRows() const

@@ -41,8 +41,9 @@ private:
     bool m_bHundredths = false;
 };
 
-// The list control: full-row selection, grid lines, rows as high as the font, cells drawn as every
-// cut-text list draws them; it reports its key presses and left-button presses to the view first.
+// The list control: full-row selection, grid lines, rows 2 pixels higher than the font, cells
+// drawn as every cut-text list draws them; it reports its key presses and left-button presses to
+// the view first.
 class CWaveLogList : public QTableView
 {
     Q_OBJECT
@@ -73,9 +74,13 @@ signals:
     void contextMenuAt(const QPoint& screenPoint);
 
 protected:
+    void changeEvent(QEvent* pEvent) override;
     void keyPressEvent(QKeyEvent* pEvent) override;
     void mousePressEvent(QMouseEvent* pEvent) override;
     void mouseReleaseEvent(QMouseEvent* pEvent) override;
     void contextMenuEvent(QContextMenuEvent* pEvent) override;
     void mouseDoubleClickEvent(QMouseEvent* pEvent) override;
+
+private:
+    void FitRowsToFont();
 };

@@ -372,7 +372,6 @@ void CWaveLogView::OnUpdate()
         return;
     pDocument->m_bFontChanged = false;
     m_pList->setFont(pDocument->m_windowFont);
-    m_pList->verticalHeader()->setDefaultSectionSize(QFontMetrics(pDocument->m_windowFont).height() + 2);
     if (CWaveLogFrame* pFrame = GetFrame())
         pFrame->SaveFont(StoredFontOf(pDocument->m_windowFont), kSortSection);
 }

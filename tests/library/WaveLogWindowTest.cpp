@@ -147,6 +147,29 @@ TEST_F(WaveLogWindowTest, ACellShowsAtMost255CharactersOfItsText)
     }
 }
 
+// Rows are 2 pixels higher than the list's font, in the font the window opens with and in each
+// one chosen later, however tall the style would make a header section of that font.
+TEST_F(WaveLogWindowTest, RowsAreTwoPixelsHigherThanTheFont)
+{
+    CWaveLogView& view = Open();
+    CWaveLogList& list = *view.GetList();
+    auto& document = static_cast<CWaveLogDoc&>(*view.GetDocument());
+    for (const int nPoints : {0, 6, 20})
+    {
+        SCOPED_TRACE(nPoints);
+        if (nPoints)
+        {
+            QFont font = list.font();
+            font.setPointSize(nPoints);
+            document.SetWindowFont(font);
+        }
+        const int nHeight = QFontMetrics(list.font()).height() + 2;
+        for (const int nRow : {0, 8})
+            EXPECT_EQ(list.rowHeight(nRow), nHeight);
+        EXPECT_EQ(list.visualRect(list.model()->index(1, 0)).top(), nHeight);
+    }
+}
+
 TEST_F(WaveLogWindowTest, TheHundredthsSettingIsPublishedToTheProgramAndShapesTheLengthColumn)
 {
     const struct
