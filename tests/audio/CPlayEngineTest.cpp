@@ -10,7 +10,9 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 
 namespace
@@ -57,6 +59,8 @@ protected:
                       {
                           if (nMessage == WM_AUDIO_FILL_OUT_BUF)
                               engine->OnFillBuffers(nIdentifier);
+                          else if (nMessage == WM_AUDIO_FILL_IN_BUF && bStopAtEndOfData)
+                              engine->StopChannel(nIdentifier);
                       });
             engine->OnTimer();
         }
@@ -77,6 +81,9 @@ protected:
     CIniCache ini;
     CAudioTraceLog trace;
     IPlayRotationEngine* pRotations = nullptr;
+    // The owner stops a slot whose data has all been played, as the decks and players do;
+    // otherwise the engine's own clock ends it.
+    bool bStopAtEndOfData = false;
     std::unique_ptr<CPlayEngine> engine;
 };
 } // namespace
@@ -123,6 +130,68 @@ TEST_F(PlayEngineTest, WithOneSlotTheNextItemWaitsForTheOneBefore)
     // The first is held until the tick after its end plus the tolerance for a device that runs
     // late, and the second starts on the tick after that.
     EXPECT_DOUBLE_EQ(Output(1).dStartMs - Output(0).dStartMs, 2000.0 + settings.nMaxAudioNegativeTimerMS + 2 * kStepMs);
+}
+
+TEST_F(PlayEngineTest, AShortCutAfterALongerOneOnTheSameSlotPlaysEveryFrame)
+{
+    // Stereo at 44.1 kHz, the first reversed: a frame of either lost, repeated or moved shows.
+    const auto stereoCut = [this](const std::string& name, int nSeconds, bool bReversed)
+    {
+        std::vector<int16_t> samples = PatternSamples(static_cast<size_t>(nSeconds) * 2 * 44100);
+        if (bReversed)
+            std::reverse(samples.begin(), samples.end());
+        WriteWave(folder.Path(name), 2, 44100, samples);
+        return samples;
+    };
+    const std::vector<int16_t> first = stereoCut("first.wav", 3, true);
+    const std::vector<int16_t> second = stereoCut("second.wav", 1, false);
+    struct Case
+    {
+        bool bQueued; // handed over while the first plays, else played once the first has ended
+        bool bStopAtEndOfData;
+    };
+    for (const Case& c : {Case{true, true}, Case{true, false}, Case{false, true}, Case{false, false}})
+    {
+        SCOPED_TRACE(::testing::Message() << (c.bQueued ? "queued" : "after the end")
+                                          << (c.bStopAtEndOfData ? ", stopped at the end of its data" : ""));
+        rig.devices.ClearOutputRecords();
+        bStopAtEndOfData = c.bStopAtEndOfData;
+        // Ended by the engine's clock alone, with no time allowed past the end: the clock must
+        // count from when the device started, not from when the item was due.
+        settings.nMaxAudioNegativeTimerMS = c.bStopAtEndOfData ? 2000 : 0;
+        MakeEngine(1);
+        engine->ReadyBuffers(); // the slot's ring goes from cut to cut, as on a deck
+        const auto runWhile = [this](const std::function<bool()>& busy)
+        {
+            for (int n = 0; n < 1000 && busy(); ++n)
+                Run(kStepMs);
+        };
+        const int nFirst = engine->Play(folder.Path("first.wav"), 0, true, false);
+        ASSERT_NE(nFirst, 0);
+        Run(500);
+        if (!c.bQueued)
+            runWhile([&] { return engine->FindChannel(nFirst) != nullptr; });
+        const int nSecond = engine->Play(folder.Path("second.wav"), 0, !c.bQueued, false);
+        ASSERT_NE(nSecond, 0);
+        runWhile([&] { return engine->FindChannel(nSecond) != nullptr; });
+
+        ASSERT_FALSE(engine->IsPlaying());
+        const std::vector<NULL_OUTPUT_RECORD> records = rig.devices.GetOutputRecords();
+        ASSERT_EQ(records.size(), 2u);
+        EXPECT_EQ(records[1].played.size(), second.size() * 2);
+        EXPECT_EQ(PlayedSamples(records[0]), first);
+        EXPECT_EQ(PlayedSamples(records[1]), second);
+        EXPECT_FALSE(records[1].bOpen);
+        EXPECT_EQ(records[0].nGapFrames + records[1].nGapFrames, 0);
+        // A slot freed at the end of its data takes the waiting cut on that tick; one the clock
+        // ends frees on the tick after the end, and the waiting cut starts on the next.
+        if (c.bQueued)
+        {
+            EXPECT_DOUBLE_EQ(records[1].dStartMs - records[0].dStartMs,
+                             c.bStopAtEndOfData ? 3000.0 : 3000.0 + 2 * kStepMs);
+        }
+        engine.reset();
+    }
 }
 
 TEST_F(PlayEngineTest, SegueOverlapFollowsTheFadeTypesOfBothItems)
