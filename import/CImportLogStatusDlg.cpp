@@ -105,6 +105,7 @@ bool CImportLogStatusDlg::Step(uint64_t nowMs)
     if (s_bInsideStep)
         return IsFinished();
     s_bInsideStep = true;
+    m_stepLookups.clear();
     // A step converts dates by the thousand (each record's air time, each placed line's play date
     // and end time): they ask the time zone a few times a day instead of several times a date.
     const CLocalTimeMemo days;

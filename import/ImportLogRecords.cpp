@@ -17,6 +17,7 @@
 #include <fmt/printf.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <span>
 #include <type_traits>
@@ -58,6 +59,23 @@ std::string TakeOwnFolder(std::string& cart)
     std::string folder = cart.substr(0, separator + 1);
     cart.erase(0, separator + 1);
     return folder;
+}
+
+// Whether the file is the one named by the cart itself, not the alternate ("_1") a lookup turns
+// to when that one is missing or not usable at the time: its title is the cart's.
+bool IsCartsOwnFile(const std::string& path, const std::string& cart)
+{
+    const size_t separator = LastSeparator(path);
+    const size_t start = separator == std::string::npos ? 0 : separator + 1;
+    const size_t pathDot = path.rfind('.');
+    const size_t pathEnd = pathDot == std::string::npos || pathDot < start ? path.size() : pathDot;
+    const size_t cartDot = cart.rfind('.');
+    const size_t cartEnd = cartDot == std::string::npos ? cart.size() : cartDot;
+    const auto lower = [](char c) { return std::tolower(static_cast<unsigned char>(c)); };
+    return pathEnd - start == cartEnd &&
+           std::equal(cart.begin(), cart.begin() + static_cast<std::ptrdiff_t>(cartEnd),
+                      path.begin() + static_cast<std::ptrdiff_t>(start),
+                      [&lower](char a, char b) { return lower(a) == lower(b); });
 }
 
 // Headers read ahead at a time: a few milliseconds of reading on local disks.
@@ -308,6 +326,8 @@ bool CImportLogStatusDlg::Lookup(const std::string& folder, const std::string& c
     CPlayRotationEngine* pEngine = m_services.pRotationEngine;
     if (!pEngine)
         return false;
+    if (TakeStepLookup(*pEngine, folder, cart))
+        return true;
     bool bFromRotation = false;
     std::string listPath;
     const int32_t nHeadersAdded = pEngine->HeaderCache().GetStatistics().nFilesAddedToCache;
@@ -317,9 +337,27 @@ bool CImportLogStatusDlg::Lookup(const std::string& folder, const std::string& c
                               &bFromRotation, CPlayRotationEngine::kDefaultDepth, &m_strExtension);
     if (bFromRotation)
         m_strResolvedName = m_strResolvedPath;
+    // A rotation moves on at every lookup, and a file not usable now may be at another line's
+    // time, or its alternate in its place: only a usable plain file is kept.
+    if (m_bFound && m_bValid && !m_bRejected && !bFromRotation && m_pHeader && IsCartsOwnFile(m_strResolvedPath, cart))
+        m_stepLookups.insert_or_assign(cart, STEP_LOOKUP{folder, m_strResolvedPath, m_pHeader, m_strExtension});
     if (pEngine->HeaderCache().GetStatistics().nFilesAddedToCache != nHeadersAdded)
         ReadAheadLogCarts(*pEngine);
     return m_bFound != 0;
+}
+
+bool CImportLogStatusDlg::TakeStepLookup(CPlayRotationEngine& engine, const std::string& folder,
+                                         const std::string& cart)
+{
+    const auto found = m_stepLookups.find(cart);
+    if (found == m_stepLookups.end() || found->second.strFolder != folder)
+        return false;
+    const STEP_LOOKUP& held = found->second;
+    if (!engine.ResolveHeldCut(held.strPath, held.pHeader, !m_run.bObeyStartAndStopDates, &m_record.lineTime,
+                               &m_strResolvedPath, &m_pHeader, &m_bFound, &m_bValid, &m_bRejected))
+        return false;
+    m_strExtension = held.strExtension;
+    return true;
 }
 
 void CImportLogStatusDlg::ReadAheadLogCarts(CPlayRotationEngine& engine)
@@ -498,6 +536,8 @@ bool CImportLogStatusDlg::UpdateHeader()
     }
     if (!bChanged)
         return false;
+    // The file and its cache entry change: the next lookups ask the cache again.
+    m_stepLookups.clear();
     CPlayRotationEngine* pEngine = m_services.pRotationEngine;
     const std::string path = h.Path.empty() ? m_strResolvedPath : h.Path;
     if (!pEngine || !h.Write(path, false, pEngine->HeaderCache().GetMetadataSettings()))

@@ -293,6 +293,55 @@ TEST_F(ImportLogEngineTest, APlacedLineTakesTheLookupsHeaderAndResolvesAsItsOwnL
     EXPECT_EQ(placedOld.nFound, 0); // out of date for the deck
 }
 
+// A cart the log names again within one step (the tick stands still while the import works) is
+// usable or not at each line's own time, and its alternate never stands in for its own file.
+TEST_F(ImportLogEngineTest, ACartNamedAgainInOneStepResolvesAtEachLinesOwnTime)
+{
+    ini.PutBool("Automation", "ObeyStartAndStopDates", true);
+    PutBreak(0, kTypeScheduledBreak, 10, 0, 0, 60, "Morning");
+    TEST_CUT window;
+    window.strStartDate = "03/11/2025 10:00:20";
+    window.strStopDate = "03/11/2025 10:00:40";
+    Cut("SPOT1.wav", window);
+    Cut("SPOT1_1.wav");
+    auto pImport = Prepare(kImportTraffic, WriteLog("day.log", {"10:00:10   SPOT1", "10:00:30   SPOT1",
+                                                                "10:00:35   SPOT1", "10:00:50   SPOT1"}));
+    pImport->Step(rig.nTick);
+    ASSERT_TRUE(pImport->IsFinished()) << "the whole import in one step";
+    EXPECT_EQ(PlayedAt(1), InAudio("SPOT1_1.wav"));
+    EXPECT_EQ(PlayedAt(2), InAudio("SPOT1.wav"));
+    EXPECT_EQ(PlayedAt(3), InAudio("SPOT1.wav"));
+    EXPECT_EQ(PlayedAt(4), InAudio("SPOT1_1.wav"));
+}
+
+// A header write that fails leaves the cart's next line in the same step with what the file
+// holds, as a lookup of its own finds it.
+TEST_F(ImportLogEngineTest, ACartsNextLineInTheStepAfterAFailedWriteSeesWhatTheFileHolds)
+{
+    ini.PutBool("Automation", "ImportTrafficUpdateDescriptionEnabled", true);
+    ini.PutInt("Automation", "ImportTrafficDescriptionOffset", 20);
+    ini.PutInt("Automation", "ImportTrafficDescriptionLength", 10);
+    PutBreak(0, kTypeScheduledBreak, 10, 0, 0, 60, "Morning");
+    const std::string spot1 = Cut("SPOT1.wav");
+    CAudioFileHeader onDisk;
+    ASSERT_TRUE(onDisk.Read(spot1, rig.cache.GetMetadataSettings()));
+    CFile holder;
+    ASSERT_TRUE(holder.Open(spot1, CFile::modeRead | CFile::shareDenyWrite));
+    auto pImport =
+        Prepare(kImportTraffic, WriteLog("day.log", {"10:00:00   SPOT1   First", "10:00:10   SPOT1   First"}));
+    pImport->Step(rig.nTick);
+    ASSERT_TRUE(pImport->IsFinished()) << "the whole import in one step";
+    for (int nLine : {1, 2})
+    {
+        SCOPED_TRACE(nLine);
+        ASSERT_EQ(PlayedAt(nLine), InAudio("SPOT1.wav"));
+        std::shared_ptr<CAudioFileHeader> pHeader;
+        ASSERT_TRUE(PlayAt(nLine)->LookForFileHeader(&pHeader, nullptr, nLine, false, false, true));
+        ASSERT_TRUE(pHeader);
+        EXPECT_EQ(pHeader->Description, onDisk.Description);
+    }
+}
+
 TEST_F(ImportLogEngineTest, FirstLinesAreSkippedAndMissingCartsCanBeReadAsComments)
 {
     ini.PutInt("Automation Import", "SkipFirstNLines", 1);
