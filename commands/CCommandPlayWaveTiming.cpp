@@ -139,8 +139,10 @@ void CCommandPlayWave::ResolveNamed(int nLine, const std::string& name, const CT
         return;
     // A held header answers the lookups for the display, as the cache would answer them with a
     // header checked that recently; playing the line, or a header older than that, asks anew.
+    // The age is taken at the tick this resolution began on (LookForFileHeader has just read it).
+    const uint64_t nHeldAgeMs = m_n64HeaderCheckTick - m_n64HeldTick;
     if (m_pHeldHeader && (name != m_strHeldName || bUsePlayAge || bMoveMarker ||
-                          AppTick() - m_n64HeldTick >= static_cast<uint64_t>(pRotation->m_settings.nDisplayAgeMs)))
+                          nHeldAgeMs >= static_cast<uint64_t>(pRotation->m_settings.nDisplayAgeMs)))
         m_pHeldHeader.reset();
     if (m_pHeldHeader)
     {

@@ -274,13 +274,18 @@ bool CPlayRotationEngine::ResolveHeldCut(const std::string& path, const HeaderPt
 {
     if (!header || header->LengthInMS == 0 || !IsAbsoluteCutPath(path))
         return false;
-    std::string base, extension;
-    SplitCutName(path, base, extension);
+    // The name's own extension as SplitCutName takes it, read in place: the import and the lines
+    // it placed come here once a line.
+    const size_t dot = path.rfind('.');
+    const size_t separator = LastSeparator(path);
+    if (dot == std::string::npos || (separator != std::string::npos && dot < separator) || dot + 1 == path.size())
+        return false;
+    const char* extension = path.c_str() + dot + 1;
     // Only a name whose own extension goes straight to the audio file test, as GetNextFile
     // would take it: no rotation type is tried before it.
     const auto tries = ExtensionTries(true);
-    const auto attempt = std::find_if(tries.begin(), tries.end(), [&extension](const EXTENSION_TRY& entry) {
-        return !extension.empty() && ::strcasecmp(extension.c_str(), entry.extension) == 0;
+    const auto attempt = std::find_if(tries.begin(), tries.end(), [extension](const EXTENSION_TRY& entry) {
+        return ::strcasecmp(extension, entry.extension) == 0;
     });
     if (attempt == tries.end() || attempt->bRotation || !attempt->bEnabled)
         return false;

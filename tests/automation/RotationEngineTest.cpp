@@ -668,4 +668,51 @@ TEST_F(RotationEngineTest, TheListedCutPathIsTheFileTheFastLookupReads)
     }
 }
 
+// A held header answers for a name only where a lookup would take the name's own extension
+// straight to the audio file test, and gives what that lookup gives.
+TEST_F(RotationEngineTest, AHeldHeaderAnswersOnlyForANameWhoseOwnExtensionIsAnAudioType)
+{
+    Cut("Spot.wav");
+    WriteTestCut(folder.Path("audio/v1.0/") + "Spot");
+    const CPlayRotationEngine::HeaderPtr header = cache.GetHeader(dir + "Spot.wav", 30000);
+    ASSERT_TRUE(header);
+    struct CASE
+    {
+        std::string path;
+        bool bLookForMp3;
+        bool bHeld;
+    };
+    const CASE cases[] = {
+        {dir + "Spot.wav", true, true},
+        {dir + "Spot.WAV", true, true},
+        {dir + "Spot.mp3", true, true},
+        {dir + "Spot.mp3", false, false},
+        {dir + "Spot.rpl", true, false},
+        {dir + "Spot.txt", true, false},
+        {dir + "Spot.", true, false},
+        {dir + "Spot", true, false},
+        {dir + "v1.0/Spot", true, false},
+        {"Spot.wav", true, false},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(c.path + (c.bLookForMp3 ? "" : " without mp3"));
+        engine.m_settings.bLookForMp3 = c.bLookForMp3;
+        std::string path = "unchanged";
+        CPlayRotationEngine::HeaderPtr held;
+        int found = -1, valid = -1, invalid = -1;
+        EXPECT_EQ(engine.ResolveHeldCut(c.path, header, false, &now, &path, &held, &found, &valid, &invalid), c.bHeld);
+        if (!c.bHeld)
+        {
+            EXPECT_EQ(path, "unchanged");
+            continue;
+        }
+        EXPECT_EQ(path, c.path);
+        EXPECT_EQ(held, header);
+        EXPECT_EQ(found, 1);
+        EXPECT_EQ(valid, 1);
+        EXPECT_EQ(invalid, 0);
+    }
+}
+
 } // namespace
