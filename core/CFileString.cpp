@@ -180,11 +180,18 @@ void CFileString::WriteString(const char* text)
     const size_t length = std::strlen(text);
     std::string out;
     out.reserve(2 * length + 2);
-    for (const char* p = text; *p; ++p)
+    // Line by line: a report of thousands of lines is written in one piece.
+    const char* const end = text + length;
+    for (const char* p = text; p < end;)
     {
-        if (*p == '\n')
-            out += '\r';
-        out += *p;
+        const char* const newline = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+        if (!newline)
+        {
+            out.append(p, end);
+            break;
+        }
+        out.append(p, newline).append("\r\n", 2);
+        p = newline + 1;
     }
     Write(out.data(), static_cast<unsigned>(out.size()));
 }

@@ -54,7 +54,7 @@ std::string ReportOpenErrorText(const std::string& temporary, int nKind)
 void CImportLogStatusDlg::SortReportList(std::vector<std::string>& list)
 {
     for (std::string& entry : list)
-        entry = ImportLower(entry);
+        entry = ImportLower(std::move(entry));
     std::sort(list.begin(), list.end());
     list.erase(std::unique(list.begin(), list.end()), list.end());
 }

@@ -160,6 +160,7 @@ TEST_F(LineFileTest, WritesEveryLfAsCrLf)
         {"a\nb", "a\r\nb"},
         {"a\r\nb", "a\r\r\nb"},
         {"\n\n", "\r\n\r\n"},
+        {"one\ntwo\n\nthree", "one\r\ntwo\r\n\r\nthree"},
         {"", ""},
         {"cut\0off"s, "cut"}, // the text ends at its NUL
     };
