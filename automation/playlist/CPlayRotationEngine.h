@@ -37,7 +37,6 @@ struct tagFIND_RECORD
 // The listing of one folder that GetAudioFileFast looked into.
 struct tagDIR_CACHE
 {
-    static constexpr size_t kBuckets = 64000;
     static constexpr size_t kBlockRecords = 1000;
 
     std::string strFolder;

@@ -85,7 +85,6 @@ tagDIR_CACHE* CPlayRotationEngine::GetpDirCache(const std::string& folder, int64
         {
             auto listing = std::make_unique<tagDIR_CACHE>();
             listing->strFolder = key;
-            listing->files.reserve(tagDIR_CACHE::kBuckets);
             found = m_dirCaches.emplace(key, std::move(listing)).first;
         }
         pListing = found->second.get();
@@ -104,7 +103,13 @@ tagDIR_CACHE* CPlayRotationEngine::GetpDirCache(const std::string& folder, int64
     std::string path = folder;
     if (path.empty() || !IsSeparator(path.back()))
         path += '/';
-    ForEachFileName(path, [&listing](std::string name) {
+    std::vector<std::string> names;
+    ForEachFileName(path, [&names](std::string name) { names.push_back(std::move(name)); });
+    // The map is sized to the folder once its names are in: a size fixed ahead for the largest
+    // folders would be half a megabyte of fresh memory for every folder listed.
+    listing.files.reserve(names.size());
+    for (std::string& name : names)
+    {
         if (listing.blocks.empty() || listing.blocks.back()->size() == tagDIR_CACHE::kBlockRecords)
         {
             listing.blocks.push_back(std::make_unique<std::vector<tagFIND_RECORD>>());
@@ -113,7 +118,7 @@ tagDIR_CACHE* CPlayRotationEngine::GetpDirCache(const std::string& folder, int64
         std::string lowerName = ToLower(name);
         listing.blocks.back()->push_back(tagFIND_RECORD{std::move(name)});
         listing.files[std::move(lowerName)] = &listing.blocks.back()->back();
-    });
+    }
     listing.n64LastRead = now;
     Timing(fmt::sprintf("CPlayRotationEngine::GetpDirCache Reading and creating a pDirCache for path: %s took %d ms.",
                         listing.strFolder, ElapsedMs(now, GetTick())));
