@@ -66,6 +66,8 @@ public:
     // line plays, its name changes or the header is as old as the display lookups allow, the
     // line's lookups take it instead of asking the metadata cache again.
     void HoldLookup(std::shared_ptr<CAudioFileHeader> pHeader);
+    // The same for a lookup made at that tick or later (a caller placing many lines reads it once).
+    void HoldLookup(std::shared_ptr<CAudioFileHeader> pHeader, uint64_t nTick);
     // "Audio Recon Log Info...": the log-line dialog on the line's import-log texts.
     void EditLogLineInfo();
     // The name with its date macros replaced, as of now.

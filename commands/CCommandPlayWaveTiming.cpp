@@ -125,9 +125,14 @@ void CCommandPlayWave::ResolveFile(int nLine, const CTime& playDate, bool bUsePl
 
 void CCommandPlayWave::HoldLookup(std::shared_ptr<CAudioFileHeader> pHeader)
 {
+    HoldLookup(std::move(pHeader), AppTick());
+}
+
+void CCommandPlayWave::HoldLookup(std::shared_ptr<CAudioFileHeader> pHeader, uint64_t nTick)
+{
     m_pHeldHeader = std::move(pHeader);
     m_strHeldName = m_strFileName;
-    m_n64HeldTick = AppTick();
+    m_n64HeldTick = nTick;
 }
 
 void CCommandPlayWave::ResolveNamed(int nLine, const std::string& name, const CTime& playDate, bool bUsePlayAge,

@@ -110,6 +110,7 @@ bool CImportLogStatusDlg::Step(uint64_t nowMs)
     // and end time): they ask the time zone a few times a day instead of several times a date.
     const CLocalTimeMemo days;
     const uint64_t budgetEnd = nowMs + static_cast<uint64_t>(m_settings.nThrottlePercent / 2);
+    m_nStepTick = m_services.GetAppTick();
     do
     {
         switch (m_nPhase)
@@ -119,7 +120,7 @@ bool CImportLogStatusDlg::Step(uint64_t nowMs)
         case kPhaseReport: Report(); break;
         default: break;
         }
-    } while (m_nPhase < kPhaseDone && m_services.GetAppTick() < budgetEnd);
+    } while (m_nPhase < kPhaseDone && (m_nStepTick = m_services.GetAppTick()) < budgetEnd);
     // Between steps the playlist holds every line placed so far.
     if (!FlushPlays())
         StopOnFullPlaylist(kStateAutoFill);
@@ -762,7 +763,7 @@ void CImportLogStatusDlg::FillPlay(CCommandPlayWave& play)
     // The cart's lookup has just given this file's header: the line takes it instead of reading
     // it again when it works out its length.
     if (m_pHeader && m_bValid && !m_bRejected && !m_bHeaderWriteFailed && m_strResolvedName.empty())
-        play.HoldLookup(m_pHeader);
+        play.HoldLookup(m_pHeader, m_nStepTick);
     play.ResetTimes();
 }
 

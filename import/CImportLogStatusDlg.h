@@ -210,6 +210,9 @@ private:
     CIniCache* m_pIni = nullptr;
 
     int m_nPhase = kPhaseInit;
+    // The tick the step last read (before its first state, then after each): the lines a state
+    // places hold their lookups as of it, instead of reading the clock for each.
+    uint64_t m_nStepTick = 0;
     int m_nInitStep = 0;
     int m_nProcessState = 0;
     int m_nPosition = 0;
