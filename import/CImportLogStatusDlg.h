@@ -185,7 +185,9 @@ private:
     bool Lookup(const std::string& folder, const std::string& cart);
     // The answer a lookup earlier in the step gave for the cart, taken when it stands for the
     // current record's time as a lookup would give it; false, with nothing written, otherwise.
-    bool TakeStepLookup(CPlayRotationEngine& engine, const std::string& folder, const std::string& cart);
+    bool TakeStepLookup(const CPlayRotationEngine& engine, const std::string& folder, const std::string& cart);
+    // The import folder with its separator, made again only when the setting changes.
+    const std::string& ImportFolder();
     // Each time a lookup has had to read a header from its file, the headers of the next carts
     // the log names are read, several files at a time, instead of one lookup after another; a
     // batch at a time, so that no step waits for the files of the whole log.
@@ -277,18 +279,20 @@ private:
     bool m_bLogCartsListed = false;
     std::vector<std::string> m_logCartPaths;
     size_t m_nReadAheadNext = 0;
-    // The carts a step has found as plain files, by cart: a log names the same cart many times,
-    // and the lines of one step are taken as made at the same time, so the cart's file and
-    // header found once answer for the others (each at its own time). Emptied when a step
-    // begins and when a header is written.
+    // The carts a step has found as plain files in one folder (the first it looked in), by cart:
+    // a log names the same cart many times, and the lines of one step are taken as made at the
+    // same time, so the cart's file and header found once answer for the others (each at its
+    // own time). Emptied when a step begins and when a header is written.
     struct STEP_LOOKUP
     {
-        std::string strFolder;
         std::string strPath;
         std::shared_ptr<CAudioFileHeader> pHeader;
         std::string strExtension;
     };
+    std::string m_strStepLookupFolder;
     std::unordered_map<std::string, STEP_LOOKUP> m_stepLookups;
+    std::string m_strImportFolder;
+    std::string m_strImportFolderSetting;
 
     // One tick at a time for every import window: a message or viewer opened inside a step
     // lets the timer through.

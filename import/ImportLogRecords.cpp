@@ -338,26 +338,46 @@ bool CImportLogStatusDlg::Lookup(const std::string& folder, const std::string& c
     if (bFromRotation)
         m_strResolvedName = m_strResolvedPath;
     // A rotation moves on at every lookup, and a file not usable now may be at another line's
-    // time, or its alternate in its place: only a usable plain file is kept.
-    if (m_bFound && m_bValid && !m_bRejected && !bFromRotation && m_pHeader && IsCartsOwnFile(m_strResolvedPath, cart))
-        m_stepLookups.insert_or_assign(cart, STEP_LOOKUP{folder, m_strResolvedPath, m_pHeader, m_strExtension});
+    // time, or its alternate in its place: only a usable plain file is kept, named in full as a
+    // held header must be (see CPlayRotationEngine::ResolveHeldCut).
+    if (m_stepLookups.empty())
+        m_strStepLookupFolder = folder;
+    if (m_bFound && m_bValid && !m_bRejected && !bFromRotation && m_pHeader && folder == m_strStepLookupFolder &&
+        IsAbsoluteCutPath(m_strResolvedPath) && IsCartsOwnFile(m_strResolvedPath, cart))
+        m_stepLookups.insert_or_assign(cart, STEP_LOOKUP{m_strResolvedPath, m_pHeader, m_strExtension});
     if (pEngine->HeaderCache().GetStatistics().nFilesAddedToCache != nHeadersAdded)
         ReadAheadLogCarts(*pEngine);
     return m_bFound != 0;
 }
 
-bool CImportLogStatusDlg::TakeStepLookup(CPlayRotationEngine& engine, const std::string& folder,
+bool CImportLogStatusDlg::TakeStepLookup(const CPlayRotationEngine& engine, const std::string& folder,
                                          const std::string& cart)
 {
     const auto found = m_stepLookups.find(cart);
-    if (found == m_stepLookups.end() || found->second.strFolder != folder)
+    if (found == m_stepLookups.end() || folder != m_strStepLookupFolder)
         return false;
+    // What a held header's resolution asks besides the time was settled when the entry was
+    // made: its lookup took the file's own audio type.
     const STEP_LOOKUP& held = found->second;
-    if (!engine.ResolveHeldCut(held.strPath, held.pHeader, !m_run.bObeyStartAndStopDates, &m_record.lineTime,
-                               &m_strResolvedPath, &m_pHeader, &m_bFound, &m_bValid, &m_bRejected))
+    if (held.pHeader->LengthInMS == 0 ||
+        (m_run.bObeyStartAndStopDates && !engine.IsValidAt(*held.pHeader, m_record.lineTime)))
         return false;
+    m_strResolvedPath = held.strPath;
+    m_pHeader = held.pHeader;
+    m_bFound = m_bValid = 1;
+    m_bRejected = 0;
     m_strExtension = held.strExtension;
     return true;
+}
+
+const std::string& CImportLogStatusDlg::ImportFolder()
+{
+    if (m_strImportFolder.empty() || m_strImportFolderSetting != m_settings.strImportFolder)
+    {
+        m_strImportFolderSetting = m_settings.strImportFolder;
+        m_strImportFolder = AppendBackslash(m_settings.strImportFolder);
+    }
+    return m_strImportFolder;
 }
 
 void CImportLogStatusDlg::ReadAheadLogCarts(CPlayRotationEngine& engine)
@@ -416,7 +436,7 @@ bool CImportLogStatusDlg::FindLogFile()
         m_findTimers.Mark(0);
         return false;
     };
-    const std::string importFolder = AppendBackslash(m_settings.strImportFolder);
+    const std::string& importFolder = ImportFolder();
     if (HasTwoColons(cart))
         return notFound(importFolder, cart);
     if (ClimbsOut(cart))

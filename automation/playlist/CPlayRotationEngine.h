@@ -84,6 +84,9 @@ public:
     // alternate); the caller then looks the name up as usual.
     bool ResolveHeldCut(const std::string& path, const HeaderPtr& header, bool bIgnoreValidity, const CTime* pWhen,
                         std::string* pPath, HeaderPtr* pHeader, int* pFound, int* pValid, int* pInvalid) const;
+    // Whether the cut may play at the time: within its start and stop dates, in an hour of the
+    // week its day parts allow.
+    bool IsValidAt(const CAudioFileHeader& header, const CTime& when) const;
     // Reads a rotation list, picks its next usable entry and, when asked, moves the marker.
     // Nonzero when the list was read.
     virtual int AdvanceMarker(const std::string& path, bool bIgnoreValidity, const CTime* pWhen, bool bForPlay,
@@ -147,7 +150,6 @@ private:
     std::string CutCandidate(const std::string& path) const;
     // A name's base made absolute with the folder given (or the default play folder).
     std::string AbsoluteBase(const std::string& base, const std::string& folder) const;
-    bool IsValidAt(const CAudioFileHeader& header, const CTime& when) const;
     // Reads the list (converting a ".rot" first); the chosen path, or empty for no list.
     std::string ChooseList(const std::string& base, std::string extension) const;
     void Timing(const std::string& line) const;
