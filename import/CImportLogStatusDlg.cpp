@@ -10,6 +10,7 @@
 #include "automation/playlist/CPlaylist.h"
 #include "automation/commands/CScheduledSlotCommand.h"
 #include "automation/commands/CommandTypes.h"
+#include "automation/commands/CreatePlaylistCommand.h"
 #include "commands/CCommandPlayWave.h"
 #include "core/files/CFTPFile.h"
 #include "core/settings/CIniCache.h"
@@ -109,6 +110,8 @@ bool CImportLogStatusDlg::Step(uint64_t nowMs)
     // A step converts dates by the thousand (each record's air time, each placed line's play date
     // and end time): they ask the time zone a few times a day instead of several times a date.
     const CLocalTimeMemo days;
+    // The lines a step places are made at one moment: their ids read the clocks once.
+    const CCommandIdMoment ids;
     const uint64_t budgetEnd = nowMs + static_cast<uint64_t>(m_settings.nThrottlePercent / 2);
     m_nStepTick = m_services.GetAppTick();
     do

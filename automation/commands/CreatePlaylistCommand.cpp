@@ -34,6 +34,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 namespace
 {
@@ -97,12 +98,18 @@ struct FACTORY
         makers[45] = MakerOf<CCommandControlDeck>();
     }
 
-    int64_t NextCommandId()
+    // The clocks' part of an id made now.
+    int64_t IdOfNow() const
     {
         const AUTOMATION_SERVICES& services = pServices ? *pServices : DefaultAutomationServices();
         static const CTime kEpoch(2006, 8, 1, 0, 0, 0);
         const int64_t seconds = services.GetNow() - kEpoch;
-        int64_t id = seconds * 10000 + static_cast<int64_t>(services.GetAppTick() % 10000);
+        return seconds * 10000 + static_cast<int64_t>(services.GetAppTick() % 10000);
+    }
+
+    int64_t NextCommandId()
+    {
+        int64_t id = t_moment ? *t_moment : IdOfNow();
         if (id <= nLastId)
             id = nLastId + 1;
         nLastId = id;
@@ -112,7 +119,11 @@ struct FACTORY
     std::array<PlaylistCommandMaker, kPlaylistCommandTypeCount> makers;
     const AUTOMATION_SERVICES* pServices = nullptr;
     int64_t nLastId = 0;
+    // The clocks' part of the ids of the thread's CCommandIdMoment; none without one.
+    static thread_local std::optional<int64_t> t_moment;
 };
+
+thread_local std::optional<int64_t> FACTORY::t_moment;
 
 FACTORY& Factory()
 {
@@ -155,6 +166,20 @@ std::unique_ptr<CPlaylistCommand> CreatePlaylistCommand(int nType)
     pLine->SetServices(factory.pServices);
     pLine->m_n64CommandId = factory.NextCommandId();
     return pLine;
+}
+
+CCommandIdMoment::CCommandIdMoment()
+{
+    if (FACTORY::t_moment)
+        return;
+    FACTORY::t_moment = Factory().IdOfNow();
+    m_bActive = true;
+}
+
+CCommandIdMoment::~CCommandIdMoment()
+{
+    if (m_bActive)
+        FACTORY::t_moment.reset();
 }
 
 PlaylistCommandMaker RegisterPlaylistCommand(int nType, PlaylistCommandMaker maker)

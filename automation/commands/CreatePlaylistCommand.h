@@ -26,6 +26,22 @@ void SetPlaylistCommandServices(const AUTOMATION_SERVICES* pServices);
 // The services new commands are given; null before any were handed over.
 const AUTOMATION_SERVICES* GetPlaylistCommandServices();
 
+// While one lives on a thread, the lines made there take their command ids as lines made at the
+// moment it was made (the time and tick it read then), each past the last issued: a step that
+// places thousands of lines reads the clocks once instead of twice a line. One made while
+// another lives on the thread leaves the moment to that one.
+class CCommandIdMoment
+{
+public:
+    CCommandIdMoment();
+    ~CCommandIdMoment();
+    CCommandIdMoment(const CCommandIdMoment&) = delete;
+    CCommandIdMoment& operator=(const CCommandIdMoment&) = delete;
+
+private:
+    bool m_bActive = false;
+};
+
 // The Command column text of a type id's class; "Skip" for a retired or unknown id.
 const char* PlaylistCommandName(int nType);
 // True for the ids that make Skip lines however the registry is filled.

@@ -78,6 +78,39 @@ TEST_F(CreatePlaylistCommandTest, CommandIdsRiseWithinAMillisecondAndWhenTheCloc
     EXPECT_EQ(CreatePlaylistCommand(10)->m_n64CommandId, second + 1);
 }
 
+// The lines made while a moment lives take the clocks it read (once for all of them), each past
+// the last id; a moment made inside it leaves it be, and a line made after it reads the clocks.
+TEST_F(CreatePlaylistCommandTest, LinesMadeInAMomentTakeItsClocksEachPastTheLast)
+{
+    const CTime epoch(2006, 8, 1, 0, 0, 0);
+    const int64_t before = CreatePlaylistCommand(10)->m_n64CommandId;
+    clock.now = epoch + static_cast<time_t>(before / 10000 + 10);
+    clock.appTick = 1234567;
+    int nTickReads = 0;
+    services.AppTickMs = [this, &nTickReads] {
+        ++nTickReads;
+        return clock.appTick;
+    };
+    const int64_t first = (clock.now - epoch) * 10000 + 4567;
+    std::vector<int64_t> ids;
+    {
+        const CCommandIdMoment moment;
+        clock.now = clock.now + 1;
+        clock.appTick += 5;
+        {
+            const CCommandIdMoment inner;
+            for (int n = 0; n < 2; ++n)
+                ids.push_back(CreatePlaylistCommand(62)->m_n64CommandId);
+        }
+        for (int n = 0; n < 3; ++n)
+            ids.push_back(CreatePlaylistCommand(10)->m_n64CommandId);
+    }
+    EXPECT_EQ(nTickReads, 1);
+    EXPECT_EQ(ids, (std::vector<int64_t>{first, first + 1, first + 2, first + 3, first + 4}));
+    EXPECT_EQ(CreatePlaylistCommand(10)->m_n64CommandId, (clock.now - epoch) * 10000 + 4572);
+    EXPECT_EQ(nTickReads, 2);
+}
+
 TEST_F(CreatePlaylistCommandTest, StoredCommandsConvertAndReadBack)
 {
     EXPECT_EQ(NewSkipCommandRecord(), (RecordBuffer{10, 0, 0, 0}));
