@@ -16,7 +16,8 @@ uint64_t CTickCounter::Next()
         if (reading < static_cast<uint32_t>(previous))
             ++high;
         const uint64_t next = (high << 32) | reading;
-        if (m_last.compare_exchange_weak(previous, next, std::memory_order_acq_rel))
+        // Most readings fall in the millisecond already stored: nothing to write.
+        if (next == previous || m_last.compare_exchange_weak(previous, next, std::memory_order_acq_rel))
             return next;
     }
 }
