@@ -29,6 +29,34 @@ TEST(CutCellTextTest, CutsToTheLongestPrefixThatLeavesRoomForTheEllipsis)
         EXPECT_EQ(CutCellText(c.text, c.nCellWidth, extent), QString(c.expected)) << c.text << " in " << c.nCellWidth;
 }
 
+// However far the text's average width leads from the answer, the cut is the longest prefix that
+// fits: wide letters before narrow ones and after them.
+TEST(CutCellTextTest, FindsTheLongestPrefixWhateverTheLettersWidths)
+{
+    // "W" is 20 pixels, "i" 2, "." 3 ("..." is 9), any other character 10.
+    const TextExtent extent = [](const QString& s) {
+        int n = 0;
+        for (const QChar c : s)
+            n += c == 'W' ? 20 : c == 'i' ? 2 : c == '.' ? 3 : 10;
+        return n;
+    };
+    const struct
+    {
+        const char* text;
+        int nCellWidth;
+        const char* expected;
+    } cases[] = {
+        {"WWWWiiiiiiiiiiii", 60, "WW..."},          // 104 wide: room for 47 before "..."
+        {"iiiiiiiiiiiiWWWW", 60, "iiiiiiiiiiiiW..."}, // 44 fits, 64 does not
+        {"WWWWiiiiiiiiiiii", 106, "WWWWiiiiii..."},   // 92 fits, 94 does not
+        {"iWiWiWiWiWiWiW", 50, "iWi..."},
+        {"WWWWWWWWWW", 20, "W..."},                  // nothing fits: one character stays
+        {"abcdefghjklmnopq", 120, "abcdefghjk..."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CutCellText(c.text, c.nCellWidth, extent), QString(c.expected)) << c.text << " in " << c.nCellWidth;
+}
+
 TEST(CutCellTextTest, NeverSplitsACharacterOutsideTheBasicPlane)
 {
     const TextExtent extent = [](const QString& s) { return 10 * static_cast<int>(s.toUcs4().size()); };

@@ -2,34 +2,57 @@
 
 #include <QList>
 
+#include <algorithm>
+#include <vector>
+
 namespace
 {
 const QString kEllipsis = QStringLiteral("...");
 
-// Drops the last character, never half of a surrogate pair.
-void DropLastCharacter(QString& str)
+// Where each character of the text ends, a character outside the basic plane counted as one.
+std::vector<qsizetype> CharacterEnds(const QString& str)
 {
-    str.chop(1);
-    if (!str.isEmpty() && str.back().isHighSurrogate())
-        str.chop(1);
-}
-
-int CharacterCount(const QString& str)
-{
-    return static_cast<int>(str.toUcs4().size());
+    std::vector<qsizetype> ends;
+    ends.reserve(static_cast<size_t>(str.size()));
+    for (qsizetype nPos = 0; nPos < str.size();)
+    {
+        nPos += str[nPos].isHighSurrogate() && nPos + 1 < str.size() && str[nPos + 1].isLowSurrogate() ? 2 : 1;
+        ends.push_back(nPos);
+    }
+    return ends;
 }
 } // namespace
 
 QString CutCellText(const QString& strText, int nCellWidth, const TextExtent& extent)
 {
     const int nAvailable = nCellWidth - 4;
-    if (extent(strText) < nAvailable)
+    const int nExtent = extent(strText);
+    if (nExtent < nAvailable)
         return strText;
+    const std::vector<qsizetype> ends = CharacterEnds(strText);
+    if (ends.empty())
+        return kEllipsis;
     const int nEllipsis = extent(kEllipsis);
-    QString str = strText;
-    while (nAvailable < extent(str) + nEllipsis && CharacterCount(str) >= 2)
-        DropLastCharacter(str);
-    return str + kEllipsis;
+    const size_t nCount = ends.size();
+    auto fits = [&](size_t nChars) { return extent(strText.left(ends[nChars - 1])) + nEllipsis <= nAvailable; };
+    // A longer prefix is no narrower than a shorter one, so the search starts at the share of the
+    // text the room allows and steps to the longest prefix that fits: a measure or two per cell
+    // instead of one for every character dropped.
+    const double share = static_cast<double>(std::max(0, nAvailable - nEllipsis)) / std::max(1, nExtent);
+    size_t nChars = std::clamp<size_t>(static_cast<size_t>(share * static_cast<double>(nCount)), 1, nCount);
+    if (fits(nChars))
+    {
+        while (nChars < nCount && fits(nChars + 1))
+            ++nChars;
+    }
+    else
+    {
+        do
+            --nChars;
+        while (nChars > 1 && !fits(nChars));
+        nChars = std::max<size_t>(nChars, 1);
+    }
+    return strText.left(ends[nChars - 1]) + kEllipsis;
 }
 
 QString LeftCharacters(const QString& strText, int nCount)
