@@ -2,6 +2,10 @@
 
 #include <QStyledItemDelegate>
 
+#include <memory>
+
+class CCellTextLines;
+
 // Paints the cells of a list: a selected row in the highlight colours, every other row in window
 // text on the base colour, and each cell's text 2 pixels in and 1 down, cut with "..." when it does
 // not fit (at least one character stays); the current row of a focused list has a focus frame.
@@ -11,6 +15,7 @@ class CCutTextDelegate : public QStyledItemDelegate
 
 public:
     explicit CCutTextDelegate(QObject* pParent = nullptr, int nMaxText = -1);
+    ~CCutTextDelegate() override;
 
     // The text as a cell of that width shows it, at most nMaxText characters of it (-1: all).
     static QString CellText(const QString& strText, int nCellWidth, const QFontMetrics& metrics, int nMaxText = -1);
@@ -19,4 +24,6 @@ public:
 
 private:
     int m_nMaxText;
+    // The texts of the cells painted lately, laid out.
+    std::unique_ptr<CCellTextLines> m_pLines;
 };
