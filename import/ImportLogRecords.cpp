@@ -17,7 +17,6 @@
 #include <fmt/printf.h>
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <span>
 #include <type_traits>
@@ -59,23 +58,6 @@ std::string TakeOwnFolder(std::string& cart)
     std::string folder = cart.substr(0, separator + 1);
     cart.erase(0, separator + 1);
     return folder;
-}
-
-// Whether the file is the one named by the cart itself, not the alternate ("_1") a lookup turns
-// to when that one is missing or not usable at the time: its title is the cart's.
-bool IsCartsOwnFile(const std::string& path, const std::string& cart)
-{
-    const size_t separator = LastSeparator(path);
-    const size_t start = separator == std::string::npos ? 0 : separator + 1;
-    const size_t pathDot = path.rfind('.');
-    const size_t pathEnd = pathDot == std::string::npos || pathDot < start ? path.size() : pathDot;
-    const size_t cartDot = cart.rfind('.');
-    const size_t cartEnd = cartDot == std::string::npos ? cart.size() : cartDot;
-    const auto lower = [](char c) { return std::tolower(static_cast<unsigned char>(c)); };
-    return pathEnd - start == cartEnd &&
-           std::equal(cart.begin(), cart.begin() + static_cast<std::ptrdiff_t>(cartEnd),
-                      path.begin() + static_cast<std::ptrdiff_t>(start),
-                      [&lower](char a, char b) { return lower(a) == lower(b); });
 }
 
 // Headers read ahead at a time: a few milliseconds of reading on local disks.
@@ -339,11 +321,14 @@ bool CImportLogStatusDlg::Lookup(const std::string& folder, const std::string& c
         m_strResolvedName = m_strResolvedPath;
     // A rotation moves on at every lookup, and a file not usable now may be at another line's
     // time, or its alternate in its place: only a usable plain file is kept, named in full as a
-    // held header must be (see CPlayRotationEngine::ResolveHeldCut).
+    // held header must be (see CPlayRotationEngine::ResolveHeldCut), and only when it is the
+    // first file the listing names for the cart: a rotation list ahead of it, passed over because
+    // it could not be read just then, answers again at the next line that reads it.
     if (m_stepLookups.empty())
         m_strStepLookupFolder = folder;
     if (m_bFound && m_bValid && !m_bRejected && !bFromRotation && m_pHeader && folder == m_strStepLookupFolder &&
-        IsAbsoluteCutPath(m_strResolvedPath) && IsCartsOwnFile(m_strResolvedPath, cart))
+        IsAbsoluteCutPath(m_strResolvedPath) &&
+        pEngine->ListedCutPath(folder, cart, m_run.bUseRotationsInLogs) == m_strResolvedPath)
         m_stepLookups.insert_or_assign(cart, STEP_LOOKUP{m_strResolvedPath, m_pHeader, m_strExtension});
     if (pEngine->HeaderCache().GetStatistics().nFilesAddedToCache != nHeadersAdded)
         ReadAheadLogCarts(*pEngine);

@@ -342,6 +342,29 @@ TEST_F(ImportLogEngineTest, ACartsNextLineInTheStepAfterAFailedWriteSeesWhatTheF
     }
 }
 
+// A cart that is a rotation as well as a cut takes the rotation at each line that can read it,
+// even after a line of the same step found the list held open and took the cut.
+TEST_F(ImportLogEngineTest, ARotationUnreadableForOneLineOfAStepIsTakenAtTheNext)
+{
+    ini.PutBool("Timing Log", "Import Enable", true);
+    PutBreak(0, kTypeScheduledBreak, 10, 0, 0, 60, "Morning");
+    Cut("SPOT1.wav");
+    Cut("R1.wav");
+    const std::string list = WriteFile("audio/SPOT1.rpl", "[" + audio + "R1.wav]\r\n");
+    auto holder = std::make_unique<CFile>();
+    ASSERT_TRUE(holder->Open(list, CFile::modeRead | CFile::shareExclusive));
+    auto pImport = Prepare(kImportTraffic, WriteLog("day.log", {"10:00:10   SPOT1", "10:00:20   SPOT1"}));
+    // Whoever held the list lets it go before the second line's lookup.
+    onTiming = [&holder, this] {
+        if (timing.find("FindLogFile called 2.") != std::string::npos)
+            holder.reset();
+    };
+    pImport->Step(rig.nTick);
+    ASSERT_TRUE(pImport->IsFinished()) << "the whole import in one step";
+    EXPECT_EQ(PlayedAt(1), InAudio("SPOT1.wav"));
+    EXPECT_EQ(PlayedAt(2), InAudio("R1.wav"));
+}
+
 TEST_F(ImportLogEngineTest, FirstLinesAreSkippedAndMissingCartsCanBeReadAsComments)
 {
     ini.PutInt("Automation Import", "SkipFirstNLines", 1);

@@ -75,7 +75,11 @@ protected:
             reportTitle = title;
             report = ReadAll(file);
         };
-        importHooks.TimingLog = [this](const std::string& text) { timing += text; };
+        importHooks.TimingLog = [this](const std::string& text) {
+            timing += text;
+            if (onTiming)
+                onTiming();
+        };
         importHooks.PromptPrefix = [this] { return promptAnswer; };
         importHooks.CustomFolders = [this] { return customFolders; };
         importHooks.IsValidVoiceTrackName = isVoiceTrack;
@@ -130,6 +134,8 @@ protected:
     std::string timing;
     std::string promptAnswer;
     std::vector<std::string> customFolders;
+    // Called after each timing line is recorded.
+    std::function<void()> onTiming;
     // Called after a message is recorded; the run-date prompt (none: the proposal stands).
     std::function<void()> onMessage;
     std::function<void(int& nYear, int& nMonth, int& nDay, const std::string& text)> askRunDate;
