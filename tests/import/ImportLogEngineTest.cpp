@@ -6,6 +6,8 @@
 #include "core/FtpServerPeer.h"
 #include "platform/CFile.h"
 
+#include <fmt/printf.h>
+
 #include <random>
 
 namespace
@@ -363,6 +365,119 @@ TEST_F(ImportLogEngineTest, ARotationUnreadableForOneLineOfAStepIsTakenAtTheNext
     ASSERT_TRUE(pImport->IsFinished()) << "the whole import in one step";
     EXPECT_EQ(PlayedAt(1), InAudio("SPOT1.wav"));
     EXPECT_EQ(PlayedAt(2), InAudio("R1.wav"));
+}
+
+// A cart's file rewritten between the steps that look it up is read again by the later one: a
+// step's lookups stand for one moment, not the whole import.
+TEST_F(ImportLogEngineTest, ACartRewrittenBetweenStepsIsReadAgain)
+{
+    ini.PutBool("Automation", "ObeyStartAndStopDates", true);
+    ini.PutBool("Timing Log", "Import Enable", true);
+    PutBreak(0, kTypeScheduledBreak, 10, 0, 0, 60, "Morning");
+    Cut("SPOT1.wav");
+    Cut("SPOT1_1.wav");
+    auto pImport = Prepare(kImportTraffic, WriteLog("day.log", {"10:00:10   SPOT1", "10:00:30   SPOT1"}));
+    for (int n = 0; n < 1000 && timing.find("FindLogFile called 1.") == std::string::npos; ++n)
+        pImport->Step(0);
+    ASSERT_EQ(timing.find("FindLogFile called 2."), std::string::npos) << "one lookup a step";
+    TEST_CUT ended;
+    ended.strStopDate = "03/11/2025 10:00:20";
+    // As when the cache has checked the file again since.
+    rig.cache.RemoveFile(Cut("SPOT1.wav", ended));
+    RunToEnd(*pImport);
+    EXPECT_EQ(PlayedAt(1), InAudio("SPOT1.wav"));
+    EXPECT_EQ(PlayedAt(2), InAudio("SPOT1_1.wav"));
+}
+
+// However the import is cut into steps (the whole log in one, or a record a step), the deck gets
+// the same lines, files, lengths and end times and the report reads the same: carts named again
+// with other dates, day parts, alternates, rotations, own and further folders, missing carts and
+// header writes between two lines of one cart.
+TEST_F(ImportLogEngineTest, AnImportInOneStepPlacesAndReportsAsOneRecordAStep)
+{
+    ini.PutBool("Automation", "ObeyStartAndStopDates", true);
+    ini.PutInt("Automation", "ImportTrafficCartLength", 200);
+    ini.PutBool("Automation", "ImportTrafficUpdateDescriptionEnabled", true);
+    ini.PutInt("Automation", "ImportTrafficDescriptionOffset", 213);
+    ini.PutInt("Automation", "ImportTrafficDescriptionLength", 10);
+    ini.PutBool("Automation Import", "CheckMultiplePathsForImports", true);
+    const auto run = [this](const std::string& name, bool bOneStep) {
+        const std::string root = folder.Path(name + "/");
+        audio = root + "audio/";
+        rotation.m_settings.strDefaultPlayPath = audio;
+        customFolders = {root + "far/"};
+        for (const char* sub : {"audio", "other", "far"})
+            std::filesystem::create_directories(root + sub);
+        Deck().Playlist().Clear();
+        PutBreak(0, kTypeScheduledBreak, 10, 0, 0, 120, "Morning");
+        PutBreak(1, kTypeScheduledBreak, 10, 5, 0, 60, "Next");
+        TEST_CUT window;
+        window.strStartDate = "03/11/2025 10:00:20";
+        window.strStopDate = "03/11/2025 10:00:40";
+        Cut("SPOT1.wav", window);
+        Cut("SPOT1_1.wav", 2000);
+        Cut("SPOT2.wav", 3000);
+        TEST_CUT tuesdayTen;
+        tuesdayTen.offHours = {2 * 24 + 10};
+        Cut("DAYP.wav", tuesdayTen);
+        Cut("DAYP_1.wav", 4000);
+        Cut("R1.wav", 5000);
+        Cut("R2.wav", 6000);
+        WriteFile(name + "/audio/ROT.rpl", "[" + audio + "R1.wav]\r\n[" + audio + "R2.wav]\r\n");
+        TEST_CUT elsewhere;
+        elsewhere.nLengthMs = 7000;
+        WriteTestCut(root + "other/SPOT2.wav", elsewhere);
+        elsewhere.nLengthMs = 8000;
+        WriteTestCut(root + "far/FAR1.wav", elsewhere);
+        const auto line = [](const std::string& time, const std::string& cart, const std::string& text = "") {
+            return fmt::sprintf("%-11s%-201s%s", time, cart, text);
+        };
+        const std::string log = WriteLog(
+            name + ".log",
+            {line("10:00:10", "SPOT1"), line("10:00:15", "SPOT2", "First"), line("10:00:20", "ROT"),
+             line("10:00:25", "SPOT2", "Second"), line("10:00:30", "SPOT1"), line("10:00:35", root + "other/SPOT2"),
+             line("10:00:40", "SPOT2", "Second"), line("10:00:45", "ROT"), line("10:00:50", "FAR1"),
+             line("10:00:55", "SPOT1"), line("10:01:00", "GONE1"), line("10:01:05", "DAYP"), line("10:05:00", "SPOT2"),
+             line("10:05:10", "FAR1"), line("11:00:00", "LATE1")});
+        auto pImport = Prepare(kImportTraffic, log);
+        if (bOneStep)
+        {
+            pImport->Step(rig.nTick);
+            EXPECT_TRUE(pImport->IsFinished()) << "the whole import in one step";
+        }
+        else
+            RunToEnd(*pImport);
+        const auto relative = [&root](std::string text) {
+            for (size_t at = 0; (at = Lower(text).find(Lower(root), at)) != std::string::npos;)
+                text.replace(at, root.size(), "<root>/");
+            return text;
+        };
+        std::vector<std::string> placed;
+        for (int nLine = 0; nLine < 20; ++nLine)
+        {
+            std::string entry = std::to_string(Type(nLine));
+            if (CCommandPlayWave* pPlay = PlayAt(nLine))
+            {
+                std::shared_ptr<CAudioFileHeader> pHeader;
+                std::string resolved;
+                const int nFound = pPlay->LookForFileHeader(&pHeader, &resolved, nLine, false, false, true);
+                entry += " " + relative(pPlay->m_strFileName) + " " + relative(resolved) + " " +
+                         std::to_string(nFound) + " " + std::to_string(pPlay->m_nLength) + " " +
+                         std::to_string(pPlay->GetEndTime(nLine)) + " " + (pHeader ? pHeader->Description : "-") +
+                         " [" + relative(pPlay->m_strImportLogLine) + "]";
+            }
+            placed.push_back(entry);
+        }
+        placed.push_back(relative(report));
+        return placed;
+    };
+    const std::vector<std::string> byRecord = run("record", false);
+    const std::vector<std::string> inOne = run("single", true);
+    EXPECT_EQ(inOne, byRecord);
+    ASSERT_EQ(byRecord.size(), 21u);
+    EXPECT_EQ(byRecord[1].rfind("36 <root>/audio/SPOT1_1.wav ", 0), 0u) << byRecord[1];
+    EXPECT_EQ(byRecord[6].rfind("36 <root>/other/SPOT2.wav ", 0), 0u) << byRecord[6];
+    EXPECT_NE(Lower(byRecord[20]).find("missing cart codes:\r\n\r\n   gone1\r\n"), std::string::npos) << byRecord[20];
 }
 
 TEST_F(ImportLogEngineTest, FirstLinesAreSkippedAndMissingCartsCanBeReadAsComments)
