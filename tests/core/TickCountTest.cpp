@@ -52,6 +52,34 @@ TEST(TickCounter, ManyThreadsCountEachWrapOnce)
     EXPECT_EQ(last, clock.load() - 0x1000u);
 }
 
+TEST(TickCounter, ThreadsReadingWithinOneMillisecondNeverStepBackAndCountEachWrapOnce)
+{
+    // Four readings to a millisecond, through a wrap: most readings find their millisecond
+    // already stored.
+    constexpr uint64_t kStart = 0xFFFFF000u;
+    std::atomic<uint64_t> calls{0};
+    CTickCounter tick([&] { return static_cast<uint32_t>(kStart + calls.fetch_add(1) / 4); });
+    std::atomic<int> backwards{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&] {
+            uint64_t last = 0;
+            for (int i = 0; i < 5000; ++i)
+            {
+                const uint64_t now = tick.Next();
+                if (now < last || now < kStart)
+                    ++backwards;
+                last = now;
+            }
+        });
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(backwards.load(), 0);
+    const uint64_t last = tick.Next();
+    EXPECT_EQ(last, kStart + (calls.load() - 1) / 4);
+    EXPECT_GT(last, 0xFFFFFFFFu) << "the readings crossed the wrap";
+}
+
 TEST(TickCounter, ProgramTickNeverRunsBackwards)
 {
     const uint64_t first = GetTickCount64Ms();
