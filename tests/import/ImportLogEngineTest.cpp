@@ -9,6 +9,7 @@
 #include <fmt/printf.h>
 
 #include <random>
+#include <set>
 
 namespace
 {
@@ -478,6 +479,60 @@ TEST_F(ImportLogEngineTest, AnImportInOneStepPlacesAndReportsAsOneRecordAStep)
     EXPECT_EQ(byRecord[1].rfind("36 <root>/audio/SPOT1_1.wav ", 0), 0u) << byRecord[1];
     EXPECT_EQ(byRecord[6].rfind("36 <root>/other/SPOT2.wav ", 0), 0u) << byRecord[6];
     EXPECT_NE(Lower(byRecord[20]).find("missing cart codes:\r\n\r\n   gone1\r\n"), std::string::npos) << byRecord[20];
+}
+
+// The lines an import places and the lines made elsewhere between its steps (another deck, the
+// clipboard) each take an id of their own, past every id made before them, while the clock moves
+// on and its tick's low digits wrap.
+TEST_F(ImportLogEngineTest, LinesMadeDuringAnImportAndBetweenItsStepsTakeRisingIds)
+{
+    PutBreak(0, kTypeScheduledBreak, 10, 0, 0, 60, "Morning");
+    PutBreak(1, kTypeScheduledBreak, 10, 1, 0, 60, "Next");
+    for (const char* name : {"SPOT1.wav", "SPOT2.wav", "SPOT3.wav"})
+        Cut(name);
+    auto pImport = Prepare(kImportTraffic, WriteLog("day.log", {"10:00:00   SPOT1", "10:00:10   SPOT2", "10:00:20   SPOT1",
+                                                                "10:01:00   SPOT3", "10:01:10   SPOT2"}));
+    CPlaylist otherDeck(services);
+    std::vector<std::unique_ptr<CPlaylistCommand>> clipboard;
+    std::set<const CPlaylistCommand*> known;
+    std::set<int64_t> ids;
+    int64_t nLast = CreatePlaylistCommand(kTypeSkip)->m_n64CommandId;
+    // Every line not seen before holds an id past the last one seen, and no id is held twice.
+    const auto takeNew = [&](const CPlaylistCommand& line) {
+        if (!known.insert(&line).second)
+            return;
+        EXPECT_GT(line.m_n64CommandId, nLast);
+        EXPECT_TRUE(ids.insert(line.m_n64CommandId).second) << line.m_n64CommandId;
+        nLast = std::max(nLast, line.m_n64CommandId);
+    };
+    for (int nLine = 0; nLine < Deck().Playlist().GetLineCount(); ++nLine)
+        known.insert(Deck().Playlist().GetLine(nLine));
+    int nPlaced = 0;
+    for (int n = 0; n < 1000 && !pImport->IsFinished(); ++n)
+    {
+        pImport->Step(0);
+        std::vector<const CPlaylistCommand*> lines;
+        for (int nLine = 0; nLine < Deck().Playlist().GetLineCount(); ++nLine)
+            if (!known.count(Deck().Playlist().GetLine(nLine)))
+                lines.push_back(Deck().Playlist().GetLine(nLine));
+        // Among themselves the lines of one step are taken by id: each is still past every id
+        // made before the step.
+        std::sort(lines.begin(), lines.end(), [](const CPlaylistCommand* a, const CPlaylistCommand* b) {
+            return a->m_n64CommandId < b->m_n64CommandId;
+        });
+        for (const CPlaylistCommand* pLine : lines)
+        {
+            nPlaced += dynamic_cast<const CCommandPlayWave*>(pLine) != nullptr;
+            takeNew(*pLine);
+        }
+        rig.nTick += 3333;
+        otherDeck.InsertLine(0, kTypeComment, true, false);
+        takeNew(*otherDeck.GetLine(0));
+        clipboard.push_back(CreatePlaylistCommand(kTypeComment));
+        takeNew(*clipboard.back());
+    }
+    ASSERT_TRUE(pImport->IsFinished());
+    EXPECT_EQ(nPlaced, 5);
 }
 
 TEST_F(ImportLogEngineTest, FirstLinesAreSkippedAndMissingCartsCanBeReadAsComments)
