@@ -9,14 +9,20 @@ namespace
 {
 const QString kEllipsis = QStringLiteral("...");
 
-// Where each character of the text ends, a character outside the basic plane counted as one.
-std::vector<qsizetype> CharacterEnds(const QString& str)
+// Where each character of the text ends, a character outside the basic plane counted as one; and
+// whether any of them joins its neighbours (Arabic and the other joining scripts, a joiner).
+std::vector<qsizetype> CharacterEnds(const QString& str, bool& bJoins)
 {
     std::vector<qsizetype> ends;
     ends.reserve(static_cast<size_t>(str.size()));
+    bJoins = false;
     for (qsizetype nPos = 0; nPos < str.size();)
     {
-        nPos += str[nPos].isHighSurrogate() && nPos + 1 < str.size() && str[nPos + 1].isLowSurrogate() ? 2 : 1;
+        const bool bPair = str[nPos].isHighSurrogate() && nPos + 1 < str.size() && str[nPos + 1].isLowSurrogate();
+        const char32_t ucs = bPair ? QChar::surrogateToUcs4(str[nPos], str[nPos + 1]) : str[nPos].unicode();
+        const QChar::JoiningType joining = QChar::joiningType(ucs);
+        bJoins = bJoins || (joining != QChar::Joining_None && joining != QChar::Joining_Transparent);
+        nPos += bPair ? 2 : 1;
         ends.push_back(nPos);
     }
     return ends;
@@ -29,17 +35,27 @@ QString CutCellText(const QString& strText, int nCellWidth, const TextExtent& ex
     const int nExtent = extent(strText);
     if (nExtent < nAvailable)
         return strText;
-    const std::vector<qsizetype> ends = CharacterEnds(strText);
+    bool bJoins = false;
+    const std::vector<qsizetype> ends = CharacterEnds(strText, bJoins);
     if (ends.empty())
         return kEllipsis;
     const int nEllipsis = extent(kEllipsis);
     const size_t nCount = ends.size();
     auto fits = [&](size_t nChars) { return extent(strText.left(ends[nChars - 1])) + nEllipsis <= nAvailable; };
-    // A longer prefix is no narrower than a shorter one, so the search starts at the share of the
-    // text the room allows and steps to the longest prefix that fits: a measure or two per cell
-    // instead of one for every character dropped.
+    size_t nChars = nCount;
+    if (bJoins)
+    {
+        // A joined letter's form is often narrower than the final form a prefix ends it with, so a
+        // longer prefix may fit where a shorter one does not: every prefix is tried from the longest.
+        while (nChars > 1 && !fits(nChars))
+            --nChars;
+        return strText.left(ends[nChars - 1]) + kEllipsis;
+    }
+    // Elsewhere a longer prefix is no narrower than a shorter one, so the search starts at the share
+    // of the text the room allows and steps to the longest prefix that fits: a measure or two per
+    // cell instead of one for every character dropped.
     const double share = static_cast<double>(std::max(0, nAvailable - nEllipsis)) / std::max(1, nExtent);
-    size_t nChars = std::clamp<size_t>(static_cast<size_t>(share * static_cast<double>(nCount)), 1, nCount);
+    nChars = std::clamp<size_t>(static_cast<size_t>(share * static_cast<double>(nCount)), 1, nCount);
     if (fits(nChars))
     {
         while (nChars < nCount && fits(nChars + 1))
