@@ -28,7 +28,8 @@ QImage PaintedCell(const QSize& cell, int nDpi, const std::function<void(QPainte
 
 // Every text looks exactly as the painter's own single-line drawing of its cut shows it: texts
 // that fit and texts cut with "...", right-to-left and combined characters, leading and trailing
-// spaces, tabs and line breaks, an empty text in a cell too narrow even for it, a letter reaching
+// spaces, tabs and line breaks, a text of two lengths, soft hyphens (the metrics leave out the one
+// a line ends with), an empty text in a cell too narrow even for it, a letter reaching
 // left of its place in a cell too narrow for it; in the cells' font and after another one, and
 // on a painter that lays out right to left.
 TEST(CutTextDelegateTest, DrawsEachCellAsThePaintersOwnTextDrawingOfItsCut)
@@ -46,6 +47,9 @@ TEST(CutTextDelegateTest, DrawsEachCellAsThePaintersOwnTextDrawingOfItsCut)
         "tab\there and\tthere",
         "one\ntwo\rthree",
         QString::fromUtf8("line\u2028separated"),
+        QString("first length") + QChar(0x9c) + "second",
+        QString::fromUtf8("Inter\u00ADnational\u00AD"),
+        QString::fromUtf8("a\u00AD"),
         "",
         "W",
         "jjj",

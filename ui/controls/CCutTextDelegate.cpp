@@ -24,11 +24,14 @@ QRect FocusedRowRect(const QStyleOptionViewItem& option, const QModelIndex& inde
 constexpr int kTextFlags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
 
 // Drawn by the painter's own text drawing: tabs and line breaks, which it turns into tab stops and
-// spaces, and a right-to-left painter, for which it puts left-aligned text on the right.
+// spaces; the separator of a text's lengths (0x9c), after which it draws and measures nothing; a
+// soft hyphen, which a line ending with it shows but the metrics leave out; and a right-to-left
+// painter, for which it puts left-aligned text on the right.
 bool NeedsPainterText(const QString& str, const QPainter& painter)
 {
     return painter.layoutDirection() == Qt::RightToLeft || std::any_of(str.begin(), str.end(), [](QChar c) {
-               return c.unicode() < 0x20 || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+               return c.unicode() < 0x20 || c.unicode() == 0x9c || c == QChar::SoftHyphen ||
+                      c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
            });
 }
 
