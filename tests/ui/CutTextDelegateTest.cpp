@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QStandardItemModel>
 
+#include <malloc.h>
+
 namespace
 {
 // Paints one cell at (3, 2) of a larger image whose ground shows anything drawn outside the cell;
@@ -128,4 +130,28 @@ TEST(CutTextDelegateTest, DrawsEachCellAsThePaintersOwnTextDrawingOfItsCut)
             }
         }
     }
+}
+
+// The lines a list keeps laid out for its next paint take a bounded share of memory however long
+// its texts, and none once the list is gone.
+TEST(CutTextDelegateTest, KeepsItsTextsLaidOutInBoundedMemory)
+{
+    QStandardItemModel model(1, 1);
+    QImage image(4000, 30, QImage::Format_RGB32);
+    QStyleOptionViewItem option;
+    option.rect = image.rect();
+    option.state = QStyle::State_Enabled;
+    const QString words = "Morning drive jingle with the long station name, read over the bed of the top of the hour ";
+    auto heap = [] { return static_cast<double>(mallinfo2().uordblks); };
+    const double before = heap();
+    auto* pDelegate = new CCutTextDelegate(nullptr, 255);
+    QPainter painter(&image);
+    for (int nCell = 0; nCell < 4096; ++nCell)
+    {
+        model.setData(model.index(0, 0), (QString::number(nCell) + " " + words.repeated(3)).left(255));
+        pDelegate->paint(&painter, option, model.index(0, 0));
+    }
+    EXPECT_LT(heap() - before, 16e6);
+    delete pDelegate;
+    EXPECT_LT(heap() - before, 1e6);
 }

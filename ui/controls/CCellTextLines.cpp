@@ -8,6 +8,9 @@ namespace
 // More than the cells of a tall list of many columns, with the measures of their cuts; past it the
 // kept lines start afresh.
 constexpr size_t kMaxLines = 4096;
+// A line's layout takes some 40 bytes a character: the kept lines hold no more characters than
+// 4,096 lines of 48, some 10 MB however long the texts, not 40 for 4,096 of 255.
+constexpr qsizetype kMaxCharacters = 4096 * 48;
 } // namespace
 
 class CCellTextLine
@@ -70,13 +73,18 @@ const CCellTextLine& CCellTextLines::Line(const QString& strText, const QPainter
     if (nDpi != m_nDpi || painter.layoutDirection() != m_direction || painter.font() != m_font)
     {
         m_lines.clear();
+        m_nCharacters = 0;
         m_font = painter.font();
         m_nDpi = nDpi;
         m_direction = painter.layoutDirection();
     }
     if (const auto it = m_lines.find(strText); it != m_lines.end())
         return *it->second;
-    if (m_lines.size() >= kMaxLines)
+    if (m_lines.size() >= kMaxLines || m_nCharacters + strText.size() > kMaxCharacters)
+    {
         m_lines.clear();
+        m_nCharacters = 0;
+    }
+    m_nCharacters += strText.size();
     return *m_lines.emplace(strText, std::make_unique<CCellTextLine>(strText, m_font, m_direction)).first->second;
 }

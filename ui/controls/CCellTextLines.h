@@ -33,4 +33,5 @@ private:
     int m_nDpi = 0;
     Qt::LayoutDirection m_direction = Qt::LayoutDirectionAuto;
     std::unordered_map<QString, std::unique_ptr<CCellTextLine>> m_lines;
+    qsizetype m_nCharacters = 0; // in the kept lines' texts
 };
