@@ -44,9 +44,7 @@ void DrawCellText(CCellTextLines& lines, QPainter& painter, const QRect& rcCell,
     if (NeedsPainterText(strText, painter))
     {
         const QFontMetrics metrics(painter.font(), painter.device());
-        painter.drawText(rcText, kTextFlags, CutCellText(strText, rcCell.width(), [&](const QString& str) {
-                             return metrics.horizontalAdvance(str);
-                         }));
+        painter.drawText(rcText, kTextFlags, CCutTextDelegate::CellText(strText, rcCell.width(), metrics));
         return;
     }
     const QString strCut =

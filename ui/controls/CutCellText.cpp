@@ -9,6 +9,12 @@ namespace
 {
 const QString kEllipsis = QStringLiteral("...");
 
+// Whether the character at the position is the first half of a surrogate pair.
+bool StartsPair(const QString& str, qsizetype nPos)
+{
+    return str[nPos].isHighSurrogate() && nPos + 1 < str.size() && str[nPos + 1].isLowSurrogate();
+}
+
 // Where each character of the text ends, a character outside the basic plane counted as one; and
 // whether any of them joins its neighbours (Arabic and the other joining scripts, a joiner).
 std::vector<qsizetype> CharacterEnds(const QString& str, bool& bJoins)
@@ -18,7 +24,7 @@ std::vector<qsizetype> CharacterEnds(const QString& str, bool& bJoins)
     bJoins = false;
     for (qsizetype nPos = 0; nPos < str.size();)
     {
-        const bool bPair = str[nPos].isHighSurrogate() && nPos + 1 < str.size() && str[nPos + 1].isLowSurrogate();
+        const bool bPair = StartsPair(str, nPos);
         const char32_t ucs = bPair ? QChar::surrogateToUcs4(str[nPos], str[nPos + 1]) : str[nPos].unicode();
         const QChar::JoiningType joining = QChar::joiningType(ucs);
         bJoins = bJoins || (joining != QChar::Joining_None && joining != QChar::Joining_Transparent);
@@ -77,6 +83,6 @@ QString LeftCharacters(const QString& strText, int nCount)
         return strText;
     qsizetype nPos = 0;
     for (int nTaken = 0; nTaken < nCount && nPos < strText.size(); ++nTaken)
-        nPos += strText[nPos].isHighSurrogate() && nPos + 1 < strText.size() && strText[nPos + 1].isLowSurrogate() ? 2 : 1;
+        nPos += StartsPair(strText, nPos) ? 2 : 1;
     return strText.left(nPos);
 }
