@@ -105,7 +105,7 @@ void CAudioObject::SetRequiredSampleRate(bool bCheck, int nRate)
 bool CAudioObject::IsWaveLoaded()
 {
     WriteTrace(fmt::sprintf("IsWaveLoaded Device: %d", DeviceNumberShown()));
-    return (m_nState & AO_LOADED) != 0;
+    return (ShownState() & AO_LOADED) != 0;
 }
 
 bool CAudioObject::Open(const std::string& path)
@@ -119,8 +119,12 @@ bool CAudioObject::Open(const std::string& path)
         Eject();
         return false;
     }
-    m_pHeader = m_services.pHeaderCache ? m_services.pHeaderCache->GetHeader(path, kOpenHeaderAgeMs) : nullptr;
-    if (m_pHeader && m_services.pPsdSender)
+    // Readying a cut ahead leaves the cache's entry as it was: the start looks the file up anew.
+    CAudioFileHeaderCache* pCache = m_services.pHeaderCache;
+    m_pHeader = pCache && m_bHeld ? pCache->FindCached(path) : nullptr;
+    if (!m_pHeader && pCache)
+        m_pHeader = pCache->GetHeader(path, kOpenHeaderAgeMs);
+    if (m_pHeader && m_services.pPsdSender && !m_bHeld)
         m_services.pPsdSender->SendHdRadioPsd(*m_pHeader);
     m_bUseBass = IsAudioExtensionEx(ExtensionOf(path)) || (m_pHeader && m_pHeader->IsCompressed);
     if (!(m_bUseBass ? OpenDecoded(path) : OpenWave(path)))
@@ -128,7 +132,8 @@ bool CAudioObject::Open(const std::string& path)
         Eject();
         return false;
     }
-    if (m_pHeader)
+    // A held channel's cut is not in use yet: its header ages in the cache as an idle one's does.
+    if (m_pHeader && !m_bHeld)
         ++m_pHeader->InUseCount;
     m_nState |= AO_LOADED;
     if (m_bCheckSampleRate && m_nSampleRate != m_nRequiredSampleRate)
@@ -140,6 +145,21 @@ bool CAudioObject::Open(const std::string& path)
         return false;
     }
     return true;
+}
+
+bool CAudioObject::EndHeld()
+{
+    m_bHeld = false;
+    // The header as the start has just looked it up, counted in use from now.
+    if (m_services.pHeaderCache)
+        if (std::shared_ptr<CAudioFileHeader> pHeader = m_services.pHeaderCache->GetHeader(m_strFile, kOpenHeaderAgeMs))
+            m_pHeader = std::move(pHeader);
+    if (m_pHeader)
+        ++m_pHeader->InUseCount;
+    // Told as the cut goes on air, not when it was readied.
+    if (m_pHeader && m_services.pPsdSender)
+        m_services.pPsdSender->SendHdRadioPsd(*m_pHeader);
+    return !m_bPrefillPending || AudioOutFillBuffers(kRequestPrefill);
 }
 
 bool CAudioObject::OpenWave(const std::string& path)
@@ -201,8 +221,10 @@ void CAudioObject::Eject()
     WriteTrace(fmt::sprintf("Eject Device: %d", DeviceNumberShown()));
     // Only a load raised the count (together with AO_LOADED): a failed open, a second Eject or
     // a header left from an earlier file must not lower another channel's count.
-    const bool bCounted = (m_nState & AO_LOADED) != 0;
+    const bool bCounted = (m_nState & AO_LOADED) != 0 && !m_bHeld;
     Stop();
+    m_bHeld = false;
+    m_bPrefillPending = false;
     m_nState = 0;
     m_cRiffFile.Close();
     if (m_hStream)

@@ -85,11 +85,21 @@ public:
     // The refill: kRequestRefill on every WM_AUDIO_FILL_OUT_BUF, kRequestPrefill from the prepare.
     bool AudioOutFillBuffers(int requestCode);
 
-    bool IsPlaying() const { return (m_nState & AO_PLAYING) != 0; }
-    bool IsPaused() const { return (m_nState & AO_PAUSED) != 0; }
-    bool IsStopped() const { return (m_nState & AO_STOPPED) != 0; }
+    // A cut readied ahead of its start: PrepareHeld opens the file and the device and writes none
+    // of the prefill, ContinuePrefill writes some more of it (a tick at a time), and Play starts
+    // it once the prefill is whole; Eject gives it up. Until Play the channel sounds nothing and
+    // shows as the idle channel it was: not playing, no file, no levels, no status text.
+    bool PrepareHeld(const std::string& path);
+    bool ContinuePrefill(int nBuffers);
+    bool IsHeld() const { return m_bHeld; }
+    // The file is read up to its end: what is left of it is on the device.
+    bool HasReadAll() const { return m_n64Position >= m_lEndSample; }
+
+    bool IsPlaying() const { return (ShownState() & AO_PLAYING) != 0; }
+    bool IsPaused() const { return (ShownState() & AO_PAUSED) != 0; }
+    bool IsStopped() const { return (ShownState() & AO_STOPPED) != 0; }
     bool IsWaveLoaded();
-    int GetState() const { return m_nState; }
+    int GetState() const { return ShownState(); }
 
     // Volume: each side 0 to 65535, kept for the device and applied whenever it is open.
     bool SupportsVolume();
@@ -130,8 +140,8 @@ public:
     int FindOutputDevice(const std::string& name);
     int FindInputDevice(const std::string& name);
     std::string GetDeviceName() const;
-    // The file loaded on the channel; empty when none is.
-    const std::string& GetFile() const { return m_strFile; }
+    // The file loaded on the channel, or last loaded; a held channel shows the one before.
+    const std::string& GetFile() const { return m_bHeld ? m_strFileBeforeHeld : m_strFile; }
     int GetInputDeviceFormats(int nDevice);
     // Field index of the comma list under [AudioPlayer] key in the user's settings.
     static int GetAudioBoardsFlag(CIniCache& settings, const std::string& key, int index);
@@ -180,6 +190,11 @@ private:
     int64_t ReadCounter() const;
     uint64_t NowTick() const;
     int DeviceNumberShown() const { return m_nDevice + 1; }
+    // A held channel's start: what its open would have done then, and the rest of its prefill;
+    // false when that could not be written.
+    bool EndHeld();
+    // The state others see: a held channel is idle to them.
+    int ShownState() const { return m_bHeld ? 0 : m_nState.load(); }
 
     AUDIO_CHANNEL_SERVICES m_services;
     CAudioRiffFile m_cRiffFile;
@@ -219,6 +234,12 @@ private:
     int64_t m_n64PlayedCounts = 0;
     int m_nRemainingAtPause = 0;
     std::atomic<bool> m_bFilling{false};
+    // Held: prepared ahead, not started (see PrepareHeld). The prefill writes at most
+    // m_nPrefillBudget buffers a call; pending: it stopped there, short of the whole prefill.
+    bool m_bHeld = false;
+    bool m_bPrefillPending = false;
+    int m_nPrefillBudget = kMaxBuffers;
+    std::string m_strFileBeforeHeld;
     std::vector<int32_t> m_arrLeftLevels;
     std::vector<int32_t> m_arrRightLevels;
     std::string m_strStatus;

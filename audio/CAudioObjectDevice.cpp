@@ -158,12 +158,22 @@ bool CAudioObject::AudioOutFillBuffers(int requestCode)
         WriteTrace("ERROR:\tAudioOutFillBuffers: No audio playing.");
         return true;
     }
+    // A held channel's device has started nothing, so only its prefill writes to it.
+    if (m_bHeld && requestCode != kRequestPrefill)
+        return true;
     m_bFilling = true;
     const uint32_t nBufferFrames = static_cast<uint32_t>(BufferBytes() / m_nBlockAlign);
+    int nWritten = 0;
+    m_bPrefillPending = false;
     while (m_hWaveOut && m_nBuffersQueued < m_nBuffersAllocated)
     {
         if (!(m_nState & AO_PLAYING) || m_lEndSample <= m_n64Position)
             break;
+        if (requestCode == kRequestPrefill && nWritten >= m_nPrefillBudget)
+        {
+            m_bPrefillPending = true;
+            break;
+        }
         const uint32_t nFrames = static_cast<uint32_t>(std::min<int64_t>(m_lEndSample - m_n64Position, nBufferFrames));
         OUT_BUFFER& buffer = *m_buffers[static_cast<size_t>(m_nNextBuffer)];
         const int64_t got = ReadSource(buffer, nFrames * static_cast<uint32_t>(m_nBlockAlign));
@@ -192,10 +202,11 @@ bool CAudioObject::AudioOutFillBuffers(int requestCode)
             return false;
         }
         m_nNextBuffer = (m_nNextBuffer + 1) % m_nBuffersAllocated;
+        ++nWritten;
         if (requestCode == kRequestPrefill && m_nBuffersQueued > m_services.nBuffersInitiallyRead)
             break;
     }
-    if (m_nBuffersQueued == 0)
+    if (m_nBuffersQueued == 0 && !m_bPrefillPending)
     {
         Post(m_nFillInBufMessage);
         if (m_bUseBass)

@@ -101,11 +101,33 @@ bool CAudioObject::AudioPrepareToPlay(int32_t start, int32_t end)
     return false;
 }
 
+bool CAudioObject::PrepareHeld(const std::string& path)
+{
+    m_strFileBeforeHeld = m_strFile;
+    m_bHeld = true;
+    m_nPrefillBudget = 0;
+    const bool bReady = Open(path) && PrepareToPlay(0);
+    m_nPrefillBudget = kMaxBuffers;
+    if (!bReady)
+        Eject();
+    return bReady;
+}
+
+bool CAudioObject::ContinuePrefill(int nBuffers)
+{
+    if (!m_bHeld || !m_bPrefillPending)
+        return m_bHeld;
+    m_nPrefillBudget = nBuffers;
+    const bool bFilled = AudioOutFillBuffers(kRequestPrefill);
+    m_nPrefillBudget = kMaxBuffers;
+    return bFilled;
+}
+
 bool CAudioObject::Play()
 {
     WriteTrace(fmt::sprintf("\n*******************\nPlay Device: %d", DeviceNumberShown()));
     const int32_t start = m_hWaveOut ? m_lStartSample : 0;
-    if (m_lLength == 0 || !AudioPlay(start, m_lLength))
+    if ((m_bHeld && !EndHeld()) || m_lLength == 0 || !AudioPlay(start, m_lLength))
     {
         WriteTrace("ERROR:\tPlay - AudioPlay failed.");
         LogMMError(-1);

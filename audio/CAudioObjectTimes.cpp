@@ -24,7 +24,7 @@ constexpr int kMsPerHour = 3600000;
 
 int CAudioObject::GetElapsedMs()
 {
-    if (!(m_nState & (AO_PLAYING | AO_PAUSED)))
+    if (!(ShownState() & (AO_PLAYING | AO_PAUSED)))
         return 0;
     int64_t counts = m_n64PlayedCounts;
     if (!(m_nState & AO_PAUSED))
@@ -80,14 +80,14 @@ CAudioObjectTime CAudioObject::GetTotalTime(int* pMs)
 
 int CAudioObject::GetPositionMs()
 {
-    if (!(m_nState & AO_PLAYING) || !m_hWaveOut)
+    if (!(ShownState() & AO_PLAYING) || !m_hWaveOut)
         return -1;
     return static_cast<int>(m_hWaveOut->GetPlayedFrames() * 1000 / m_nSampleRate);
 }
 
 int CAudioObject::GetPositionSamples()
 {
-    if (!(m_nState & AO_PLAYING) || !m_hWaveOut)
+    if (!(ShownState() & AO_PLAYING) || !m_hWaveOut)
         return -1;
     return static_cast<int>(m_hWaveOut->GetPlayedFrames() + m_lStartSample);
 }
@@ -144,16 +144,19 @@ int LevelAt(const std::vector<int32_t>& levels, int slot)
 
 int CAudioObject::GetLeftLevel()
 {
-    return LevelAt(m_arrLeftLevels, GetElapsedMs() / kMsPerLevelSlot);
+    return m_bHeld ? 0 : LevelAt(m_arrLeftLevels, GetElapsedMs() / kMsPerLevelSlot);
 }
 
 int CAudioObject::GetRightLevel()
 {
-    return LevelAt(m_arrRightLevels, GetElapsedMs() / kMsPerLevelSlot);
+    return m_bHeld ? 0 : LevelAt(m_arrRightLevels, GetElapsedMs() / kMsPerLevelSlot);
 }
 
 void CAudioObject::SetStatusText(const std::string& text)
 {
+    // What goes wrong readying a cut ahead is told, if at all, by its real start.
+    if (m_bHeld)
+        return;
     m_strStatus = GetFileTitleFromPath(m_strFile) + " " + text;
     m_dwStatusTick = static_cast<uint32_t>(NowTick());
 }
@@ -163,7 +166,7 @@ std::string CAudioObject::GetStatusText(bool bShowName, bool bAlwaysHours)
     if (m_dwStatusTick != 0 && static_cast<uint32_t>(NowTick()) - m_dwStatusTick > kStatusShowMs)
         m_dwStatusTick = 0;
     std::string line = fmt::sprintf("%d: ", DeviceNumberShown());
-    if (m_nState & (AO_PLAYING | AO_PAUSED))
+    if (ShownState() & (AO_PLAYING | AO_PAUSED))
     {
         if (bShowName)
             line += GetFileTitleFromPath(m_strFile).substr(0, 8);

@@ -65,6 +65,7 @@ void CPlayEngine::SetDevice(int nSlot, int nDeviceNumber, IAudioObjectOwner* pOw
     tagPLAY_DEVICE* pDevice = GetAudioObject(nSlot);
     if (!pDevice)
         return;
+    DropPrepared();
     pDevice->nDeviceNumber = nDeviceNumber;
     if (CAudioObject* pAudio = pDevice->pAudio.get())
     {
@@ -92,6 +93,7 @@ void CPlayEngine::ReadyBuffers()
 void CPlayEngine::DropDevicesFrom(int nSlot)
 {
     CUseGuard guard(UseCount);
+    DropPrepared();
     while (m_nDeviceCount > std::max(nSlot, 0))
     {
         tagPLAY_DEVICE& device = m_devices[static_cast<size_t>(m_nDeviceCount - 1)];
@@ -105,6 +107,7 @@ void CPlayEngine::DropDevicesFrom(int nSlot)
 void CPlayEngine::DeleteAudioObjects()
 {
     CUseGuard guard(UseCount);
+    DropPrepared();
     for (int slot = m_nDeviceCount - 1; slot >= 0; --slot)
         m_devices[static_cast<size_t>(slot)].pAudio.reset();
 }

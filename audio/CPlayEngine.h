@@ -51,6 +51,15 @@ public:
 
     // Plays the file, or only its last msBeforeEnd ms; the item's play id, 0 when refused.
     int Play(const std::string& path, int msBeforeEnd, bool bStartNow, bool bTalkOverPrevious);
+    // The owner names, on each of its ticks, the file its next Play will name (empty: none
+    // known). Once the cuts playing have read their files to the end, the file is readied on
+    // the slot its start would take, a little a tick (see CAudioObject::PrepareHeld), so that
+    // a start of many channels at once does not open and prefill them all on one tick. A Play
+    // of that file from its start on that slot, the file unchanged meanwhile, starts what is
+    // ready; any other start, another name, a stop, fade, pause or device change gives it up.
+    void PrepareNext(const std::string& path);
+    // The slot holding a readied file; -1: none.
+    int GetPreparedSlot() const { return m_nPreparedSlot; }
     void OnTimer(int nTimerId = 0);
     void OnFillBuffers(int nIdentifier);
     void FadeToStop(int ms);
@@ -106,6 +115,14 @@ private:
     void PairTalkOver(tagPLAY_FILE& file, tagPLAY_FILE& prev, int64_t start);
     int StartChannel(tagPLAY_FILE& file, int msBeforeEnd);
     int Start(tagPLAY_FILE& file, int nSlot, int msBeforeEnd);
+    // CPlayEnginePrepare.cpp
+    // The slot StartChannel would try first now; -1: none free.
+    int NextStartSlot() const;
+    bool PlayingHaveReadAll() const;
+    // Whether the start of the file on the slot takes the readied channel; anything readied
+    // that it cannot take is given up.
+    bool TakePrepared(int nSlot, const std::string& path, int msBeforeEnd);
+    void DropPrepared();
     // CPlayEngineStop.cpp
     void RemoveChannel(int nPlayId);
     void RemovePending();
@@ -140,4 +157,11 @@ private:
     bool m_bLastTickKnown = false; // no step yet: the first one measures from itself
     int m_nStartFailures = 0;
     int m_nLastDeviceUsed = -1;
+    // The file readied on a slot (see PrepareNext), with its size and date then.
+    int m_nPreparedSlot = -1;
+    std::string m_strPreparedPath;
+    int64_t m_nPreparedSize = 0;
+    int64_t m_nPreparedTime = 0;
+    // A file that could not be readied is not tried again while it stays the next one.
+    std::string m_strPrepareFailed;
 };

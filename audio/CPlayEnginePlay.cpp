@@ -242,9 +242,11 @@ int CPlayEngine::Start(tagPLAY_FILE& file, int nSlot, int msBeforeEnd)
         Trace(nSlot, fmt::sprintf("CPlayEngine::Start End UseCount: %d", UseCount));
         return kStartGivenUp;
     };
-    if (!pAudio->Open(file.strFilename))
+    // A channel readied ahead has the file open and its prefill (or most of it) on the device.
+    const bool bPrepared = TakePrepared(nSlot, file.strFilename, msBeforeEnd);
+    if (!bPrepared && !pAudio->Open(file.strFilename))
         return fail(false);
-    if (!pAudio->PrepareToPlay(msBeforeEnd) || !pAudio->Play())
+    if ((!bPrepared && !pAudio->PrepareToPlay(msBeforeEnd)) || !pAudio->Play())
         return fail(true);
 
     const int64_t now = Now();

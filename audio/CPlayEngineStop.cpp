@@ -59,6 +59,7 @@ void CPlayEngine::RemovePending()
 void CPlayEngine::FadeToStop(int ms)
 {
     CUseGuard guard(UseCount);
+    DropPrepared();
     const int64_t now = Now();
     for (int slot = 0; slot < m_nDeviceCount; ++slot)
     {
@@ -78,6 +79,7 @@ void CPlayEngine::FadeToStop(int ms)
 void CPlayEngine::StopAll()
 {
     CUseGuard guard(UseCount);
+    DropPrepared();
     for (int slot = 0; slot < m_nDeviceCount; ++slot)
         StopChannel(m_nChannelIdBase + slot);
     for (auto file = m_files.rbegin(); file != m_files.rend(); ++file)
@@ -89,6 +91,7 @@ void CPlayEngine::StopAll()
 int CPlayEngine::TogglePause()
 {
     CUseGuard guard(UseCount);
+    DropPrepared();
     for (int slot = 0; slot < m_nDeviceCount; ++slot)
     {
         tagPLAY_DEVICE& device = m_devices[static_cast<size_t>(slot)];

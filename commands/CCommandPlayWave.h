@@ -83,6 +83,7 @@ public:
     int64_t CalculateEndTime(int nLine) override;
     int64_t RecalculateEndTime(int nLine) override;
     int64_t GetStartTime(int nLine) override;
+    std::string PlainFileAhead(int nLine) override;
     // The play date of a line that starts at nStartMs of today, moved to the weekday in force.
     static CTime PlayDateFor(const CTime& now, int64_t nStartMs, int nLineDay);
 

@@ -176,6 +176,19 @@ void CCommandPlayWave::ResolveNamed(int nLine, const std::string& name, const CT
     m_bNotValidForDate = nInvalid != 0;
 }
 
+std::string CCommandPlayWave::PlainFileAhead(int nLine)
+{
+    // Not a rotation (its pick moves its marker only at the start), not a name whose date
+    // macros may name another file by then, not from a point inside the cut.
+    if (GetType() != kTypePlayWave || m_nStartOffset != 0 || m_strFileName.find('!') != std::string::npos)
+        return {};
+    // The end-time cache's look-up: no marker moves, a header as old as the display takes.
+    LookForFileHeader(nullptr, nullptr, nLine, m_style.bEndTimeUsesPlayAge, false, false);
+    if (!m_bFileFound || m_bThroughRotation || m_bNotValidForDate || !m_pHeader || m_pHeader->LengthInMS <= 0)
+        return {};
+    return m_strResolvedFile;
+}
+
 void CCommandPlayWave::PrepareDeadline(int nLine)
 {
     if (!m_pPlaylist)

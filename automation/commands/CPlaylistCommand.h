@@ -112,6 +112,9 @@ public:
     virtual bool GetLabelText(std::string& text) const;
     // A play line's file (a path or a cut name); false for a line that keeps no file.
     virtual bool SetFileName(const std::string& path);
+    // The file the line will play from its start when the deck comes to it, as far as that is
+    // certain now: a plain file whose header is known; empty for any other line.
+    virtual std::string PlainFileAhead(int /*nLine*/) { return {}; }
     // The metadata header of a play line's cut; null for a line without one.
     virtual std::shared_ptr<CAudioFileHeader> GetAudioInfo(int nLine);
     // A play line's file as it would play it (date macros, rotation and play folder applied) and

@@ -254,6 +254,7 @@ void CMallowbyView::RunTick(int nTimerId, uint64_t now)
     SettleBudgets();
     // After the budgets: reading a playlist ahead must not make the lines of the next tick wait.
     m_Playlist.ReadNextPlaylistAhead();
+    m_Playlist.PrepareNextCut();
     RunCountdowns();
     m_TechLog.Flush();
 }

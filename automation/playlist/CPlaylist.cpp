@@ -3,6 +3,7 @@
 #include "automation/playlist/CPlaylist.h"
 
 #include "automation/commands/CCommandLoad.h"
+#include "automation/commands/CJumpCommand.h"
 #include "automation/commands/CreatePlaylistCommand.h"
 #include "automation/commands/CommandTypes.h"
 #include "automation/playlist/IPlaylistView.h"
@@ -242,6 +243,55 @@ void CPlaylist::ReadNextPlaylistAhead()
     const int nNext = m_bJump ? m_nNextCommand : m_nCurrentCommand + 1;
     if (auto* pLoad = dynamic_cast<CCommandLoad*>(GetLine(nNext)))
         pLoad->ReadAhead();
+}
+
+void CPlaylist::PrepareNextCut()
+{
+    m_PlayEngine.PrepareNext(NextPlainFile());
+}
+
+std::string CPlaylist::NextPlainFile()
+{
+    // Lines followed at most: a block of comments or a chain of jumps is short; a loop of
+    // jumps without a cut is not followed for ever.
+    constexpr int kLinesAhead = 64;
+    const CPlaylistCommand* pCurrent = GetLine(m_nCurrentCommand);
+    if (!m_bRunning || m_bStopPending || m_bInsideStep || m_bStopAfterLine || m_nSegueCount != 0 || !pCurrent ||
+        pCurrent->m_bDone != 0 || !IsAudioPlayType(pCurrent->GetType()) || !m_PlayEngine.IsPlaying())
+        return {};
+    int nLine = m_bJump ? m_nNextCommand : m_nCurrentCommand + 1;
+    size_t nReturns = m_GoSubStack.size(); // returns of the deck's stack not taken on the way
+    std::vector<int> calls;                // calls made on the way
+    for (int nStep = 0; nStep < kLinesAhead; ++nStep)
+    {
+        CPlaylistCommand* pLine = GetLine(nLine);
+        if (!pLine)
+            return {};
+        const int nType = pLine->GetType();
+        const auto* pJump = dynamic_cast<const CJumpCommand*>(pLine);
+        if (m_services.IsSkipType(nType) || nType == kTypeComment || (nType == kTypeLabel && !m_bSegueUntilLabel))
+            ++nLine;
+        else if (nType == kTypeGoto && pJump)
+            nLine = std::max(0, pJump->m_nTarget);
+        else if (nType == kTypeGoSub && pJump && m_GoSubStack.size() + calls.size() < kMaxGoSubDepth)
+        {
+            calls.push_back(nLine + 1);
+            nLine = std::max(0, pJump->m_nTarget);
+        }
+        else if (nType == kTypeReturnSub)
+        {
+            if (!calls.empty())
+            {
+                nLine = calls.back();
+                calls.pop_back();
+            }
+            else
+                nLine = nReturns > 0 ? m_GoSubStack[--nReturns] : nLine + 1;
+        }
+        else
+            return nType == kTypePlayWave ? pLine->PlainFileAhead(nLine) : std::string();
+    }
+    return {};
 }
 
 void CPlaylist::EndStoppedRun()

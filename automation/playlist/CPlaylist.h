@@ -91,6 +91,13 @@ public:
     void OnTimer(int nTimerId);
     // Once a tick: a Load and Start below the line at work reads its playlist meanwhile.
     void ReadNextPlaylistAhead();
+    // Once a tick: the play engine readies the cut of the next Play Wave line while the one at
+    // work plays (see CPlayEngine::PrepareNext).
+    void PrepareNextCut();
+    // The plain file the deck will play next if it goes on from the cut at work: the lines up
+    // to it are only those whose way on is certain (comments, labels, Skips, Goto, GoSub,
+    // ReturnSub); empty when that is not known.
+    std::string NextPlainFile();
     // A Load and Start has put a new playlist in and started it; the deck's loop takes the note.
     void NoteHandOver() { m_bHandedOver = true; }
     bool TakeHandOver() { return std::exchange(m_bHandedOver, false); }

@@ -1,8 +1,10 @@
 #include "PlayTestRig.h"
 
+#include "audio/CAudioObject.h"
 #include "audio/CAudioTraceLog.h"
 #include "audio/CPlayEngine.h"
 #include "audio/IAudioObjectOwner.h"
+#include "audio/IHdRadioPsdSender.h"
 #include "audio/IPlayRotationEngine.h"
 #include "core/settings/CIniCache.h"
 
@@ -12,8 +14,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -33,6 +39,7 @@ protected:
         services.pSettingsStore = &ini;
         services.pRotations = pRotations;
         services.pTrace = &trace;
+        services.channel.pPsdSender = &psd;
         ini.m_strDefaultFile = folder.Path("user.ini");
         engine = std::make_unique<CPlayEngine>(services);
         for (int slot = 0; slot < nSlots; ++slot)
@@ -85,6 +92,15 @@ protected:
     // otherwise the engine's own clock ends it.
     bool bStopAtEndOfData = false;
     std::unique_ptr<CPlayEngine> engine;
+
+    // The HD Radio data sent: the length of each cut named, at the tick it was sent.
+    struct PsdSender : IHdRadioPsdSender
+    {
+        explicit PsdSender(const PlayTestRig& rig) : rig(rig) {}
+        void SendHdRadioPsd(const CAudioFileHeader& header) override { sent.emplace_back(header.LengthInMS, rig.nTick); }
+        const PlayTestRig& rig;
+        std::vector<std::pair<int64_t, uint64_t>> sent;
+    } psd{rig};
 };
 } // namespace
 
@@ -548,4 +564,186 @@ TEST_F(PlayEngineTest, ABusyForcedSlotIsNeitherReportedNorTakenAndIsDropped)
     EXPECT_EQ(engine->GetAudioObject(0)->nPlayId, nFirst) << "the busy slot plays on";
     EXPECT_EQ(engine->GetAudioObject(1)->nPlayId, nSecond) << "the next free slot in turn";
     EXPECT_EQ(engine->m_nForcedNextSlot, -1);
+}
+
+namespace
+{
+// The bytes of a WAV's data chunk (the last chunk of the test's WAVs).
+std::string DataBytes(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    return bytes.substr(bytes.find("data") + 8);
+}
+
+// A cut of samples that differ along it, so that a lost, repeated or moved frame shows.
+std::string PatternCut(AudioTestFolder& folder, const std::string& name, int ms, int nSeed)
+{
+    std::vector<int16_t> samples = PatternSamples(static_cast<size_t>(ms) * kFramesPerMs + static_cast<size_t>(nSeed));
+    samples.erase(samples.begin(), samples.begin() + nSeed);
+    const std::string path = folder.Path(name);
+    WriteWave(path, 1, kRate, samples);
+    return path;
+}
+
+// What the output of a cut played, against the start of its run.
+struct PLAYED_CUT
+{
+    std::vector<uint8_t> played;
+    std::vector<uint32_t> bufferLengths;
+    double dStartMs = -1;
+    int64_t nGapFrames = 0;
+};
+} // namespace
+
+// Two cuts back to back on two slots, the second readied ahead on the ticks before its Play (as
+// a deck names its next cut), and what the readied slot shows meanwhile.
+TEST_F(PlayEngineTest, ACutReadiedAheadPlaysTheSameBytesAtTheSameTimeAsOneStartedCold)
+{
+    settings.bAllowSameAudioDevice = true;
+    const std::string first = PatternCut(folder, "first.wav", 3000, 0);
+    const std::string second = PatternCut(folder, "second.wav", 40000, 5);
+    const auto run = [&](int nReadyTicks)
+    {
+        rig.devices.ClearOutputRecords();
+        psd.sent.clear();
+        MakeEngine(2);
+        const int64_t nBegin = rig.ClockOf(rig.nTick);
+        EXPECT_NE(engine->Play(first, 0, true, false), 0);
+        const std::string idleText = engine->GetSlotAudio(1)->GetStatusText(true, false);
+        for (int n = 0; n < nReadyTicks; ++n)
+        {
+            Run(kStepMs);
+            engine->PrepareNext(second);
+            // Never heard, never shown: the slot is the free one it was.
+            EXPECT_EQ(engine->GetFreeDevice(), 1);
+            CAudioObject& slot = *engine->GetSlotAudio(1);
+            EXPECT_FALSE(slot.IsPlaying());
+            EXPECT_EQ(slot.GetState(), 0);
+            EXPECT_EQ(slot.GetLeftLevel(), 0);
+            EXPECT_EQ(slot.GetElapsedMs(), 0);
+            EXPECT_EQ(slot.GetStatusText(true, false), idleText);
+            EXPECT_EQ(slot.GetFile(), "");
+        }
+        if (nReadyTicks > 0)
+        {
+            EXPECT_EQ(engine->GetPreparedSlot(), 1) << nReadyTicks;
+        }
+        const int id = engine->Play(second, 0, false, false);
+        EXPECT_NE(id, 0);
+        Run(3000 - nReadyTicks * kStepMs - kStepMs);
+        EXPECT_EQ(engine->GetSlotAudio(1)->GetPositionMs(), -1) << "nothing started before the first cut ends";
+        EXPECT_EQ(psd.sent.size(), 1u) << nReadyTicks << ": the first cut's data only";
+        Run(kStepMs);
+        EXPECT_EQ(rig.devices.GetOutputRecords().back().nQueued, 13) << nReadyTicks << ": the whole prefill at the start";
+        EXPECT_EQ(psd.sent.size(), 2u);
+        EXPECT_EQ(psd.sent.back(), std::make_pair(int64_t{40000}, rig.nTick)) << nReadyTicks << ": sent as it starts";
+        Run(41000);
+        const std::vector<NULL_OUTPUT_RECORD> outputs = rig.devices.GetOutputRecords();
+        EXPECT_EQ(outputs.size(), 2u) << nReadyTicks;
+        const NULL_OUTPUT_RECORD& record = outputs.back();
+        engine.reset();
+        return PLAYED_CUT{record.played, record.bufferLengths, record.dStartMs - static_cast<double>(nBegin),
+                          record.nGapFrames};
+    };
+    const PLAYED_CUT cold = run(0);
+    std::vector<int16_t> samples = PatternSamples(40000 * kFramesPerMs + 5);
+    samples.erase(samples.begin(), samples.begin() + 5);
+    const std::string expected = SampleBytes(samples);
+    ASSERT_EQ(std::string(cold.played.begin(), cold.played.end()), expected);
+    EXPECT_EQ(cold.dStartMs, 3000);
+    // Opened only; part of the prefill written; all of it.
+    for (const int nReadyTicks : {1, 5, 40})
+    {
+        const PLAYED_CUT readied = run(nReadyTicks);
+        EXPECT_TRUE(readied.played == cold.played) << nReadyTicks;
+        EXPECT_EQ(readied.dStartMs, cold.dStartMs) << nReadyTicks;
+        EXPECT_EQ(readied.nGapFrames, 0) << nReadyTicks;
+        EXPECT_EQ(readied.bufferLengths, cold.bufferLengths) << nReadyTicks;
+    }
+}
+
+// Whatever breaks the guess, the start plays what it names, as a start that had nothing readied.
+TEST_F(PlayEngineTest, AReadiedCutThatIsNotWhatStartsIsGivenUpAndNeverSounds)
+{
+    settings.bAllowSameAudioDevice = true;
+    const std::string first = PatternCut(folder, "first.wav", 3000, 0);
+    const std::string readied = PatternCut(folder, "readied.wav", 20000, 3);
+    const std::string other = PatternCut(folder, "other.wav", 20000, 7);
+    struct Case
+    {
+        const char* pszWhat;
+        std::function<void(CPlayEngine&)> change; // after the readying
+        bool bPlaysReadied;                       // else the other cut
+        int msBeforeEnd; // and then started at once: a waiting item plays whole
+        bool bStillPlaysFirst;
+        bool bGivesUpAtOnce; // else at the start
+    };
+    const std::vector<Case> cases{
+        {"another cut named", [&](CPlayEngine& e) { e.PrepareNext(other); }, false, 0, true, false},
+        {"no next cut known", [](CPlayEngine& e) { e.PrepareNext(""); }, true, 0, true, true},
+        {"its last seconds asked at once", [](CPlayEngine&) {}, true, 5000, false, false},
+        {"the file rewritten", [&](CPlayEngine&) { PatternCut(folder, "readied.wav", 19000, 9); }, true, 0, true, false},
+        {"paused and resumed", [](CPlayEngine& e) { e.TogglePause(); e.TogglePause(); }, true, 0, true, true},
+        {"the device set again", [&](CPlayEngine& e) { e.SetDevice(1, 0, &rig.owner); }, true, 0, true, true},
+        {"a fade to stop", [](CPlayEngine& e) { e.FadeToStop(100); }, true, 0, false, true},
+        {"all stopped", [](CPlayEngine& e) { e.StopAll(); }, true, 0, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        rig.devices.ClearOutputRecords();
+        MakeEngine(2);
+        ASSERT_NE(engine->Play(first, 0, true, false), 0);
+        for (int n = 0; n < 20; ++n)
+        {
+            Run(kStepMs);
+            engine->PrepareNext(readied);
+        }
+        ASSERT_EQ(engine->GetPreparedSlot(), 1) << c.pszWhat;
+        const int nReadiedStream = rig.devices.GetOutputRecords().back().nStreamId;
+        c.change(*engine);
+        if (c.bGivesUpAtOnce)
+        {
+            EXPECT_EQ(engine->GetPreparedSlot(), -1) << c.pszWhat;
+            for (const NULL_OUTPUT_RECORD& record : rig.devices.GetOutputRecords())
+            {
+                if (record.nStreamId == nReadiedStream)
+                {
+                    EXPECT_FALSE(record.bOpen) << c.pszWhat << ": its device closed";
+                }
+            }
+        }
+        if (std::string(c.pszWhat) == "the file rewritten")
+            engine->PrepareNext(readied);
+        const std::string& played = c.bPlaysReadied ? readied : other;
+        ASSERT_NE(engine->Play(played, c.msBeforeEnd, c.msBeforeEnd != 0, false), 0) << c.pszWhat;
+        Run(30000);
+        EXPECT_EQ(engine->GetPreparedSlot(), -1) << c.pszWhat;
+        EXPECT_FALSE(engine->IsPlaying()) << c.pszWhat;
+        // Every output that played anything played a stretch of the first cut, or all of what
+        // was started (its last seconds when asked), at its time and without a gap.
+        const std::string firstBytes = DataBytes(first);
+        std::string expected = DataBytes(played);
+        if (c.msBeforeEnd != 0)
+            expected = expected.substr(expected.size() - static_cast<size_t>(c.msBeforeEnd) * kFramesPerMs * 2);
+        const std::vector<NULL_OUTPUT_RECORD> outputs = rig.devices.GetOutputRecords();
+        int nSounding = 0;
+        for (const NULL_OUTPUT_RECORD& record : outputs)
+        {
+            EXPECT_FALSE(record.bOpen) << c.pszWhat << ": no output left open";
+            const std::string bytes(record.played.begin(), record.played.end());
+            if (bytes.empty() || record.nStreamId == outputs.front().nStreamId ||
+                firstBytes.find(bytes) != std::string::npos)
+                continue;
+            ++nSounding;
+            EXPECT_TRUE(bytes == expected) << c.pszWhat;
+            EXPECT_EQ(record.nGapFrames, 0) << c.pszWhat;
+            if (c.bStillPlaysFirst)
+            {
+                EXPECT_EQ(record.dStartMs, outputs.front().dStartMs + 3000) << c.pszWhat;
+            }
+        }
+        EXPECT_EQ(nSounding, 1) << c.pszWhat;
+        engine.reset();
+    }
 }

@@ -1,0 +1,120 @@
+// The play engine's next cut readied ahead of its start.
+
+#include "audio/CPlayEngine.h"
+
+#include "audio/CAudioObject.h"
+#include "audio/MetadataFiles.h"
+
+#include <fmt/printf.h>
+
+#include <utility>
+
+namespace
+{
+// Buffers of the prefill written a tick: fifty decks readying MP3s at once decode about ten
+// seconds of audio a tick, well inside one.
+constexpr int kPrefillBuffersPerTick = 1;
+} // namespace
+
+void CPlayEngine::PrepareNext(const std::string& path)
+{
+    CUseGuard guard(UseCount);
+    if (path != m_strPrepareFailed)
+        m_strPrepareFailed.clear();
+    if (m_nPreparedSlot >= 0 && (path != m_strPreparedPath || m_bPaused))
+        DropPrepared();
+    if (path.empty() || m_bPaused || path == m_strPrepareFailed)
+        return;
+    if (m_nPreparedSlot >= 0)
+    {
+        CAudioObject* pAudio = m_devices[static_cast<size_t>(m_nPreparedSlot)].pAudio.get();
+        if (!pAudio || !pAudio->ContinuePrefill(kPrefillBuffersPerTick))
+        {
+            m_strPrepareFailed = path;
+            DropPrepared();
+        }
+        return;
+    }
+    // The cuts on air read their own files first.
+    if (!PlayingHaveReadAll())
+        return;
+    const int nSlot = NextStartSlot();
+    if (nSlot < 0)
+        return;
+    const META_FILE_STATUS status = QueryFileStatus(path);
+    CAudioObject* pAudio = m_devices[static_cast<size_t>(nSlot)].pAudio.get();
+    if (!status.bFound || !pAudio || !pAudio->PrepareHeld(path))
+    {
+        m_strPrepareFailed = path;
+        return;
+    }
+    Trace(nSlot, fmt::sprintf("CPlayEngine::PrepareNext %s", path));
+    m_nPreparedSlot = nSlot;
+    m_strPreparedPath = path;
+    m_nPreparedSize = status.size;
+    m_nPreparedTime = status.time.GetTime();
+}
+
+int CPlayEngine::NextStartSlot() const
+{
+    if (IsFreeSlot(m_nForcedNextSlot))
+        return m_nForcedNextSlot;
+    const int nFirst = m_nLastDeviceUsed + 1 >= m_nDeviceCount ? 0 : m_nLastDeviceUsed + 1;
+    for (int n = 0; n < m_nDeviceCount; ++n)
+        if (const int slot = (nFirst + n) % m_nDeviceCount; IsFreeSlot(slot))
+            return slot;
+    return -1;
+}
+
+bool CPlayEngine::PlayingHaveReadAll() const
+{
+    bool bPlaying = false;
+    for (const tagPLAY_FILE& file : m_files)
+    {
+        if (file.nPlayId == 0)
+            continue;
+        // An item waiting for its time takes the next slot itself.
+        if (!IsOwnSlot(file.nDeviceSlot))
+            return false;
+        const CAudioObject* pAudio = m_devices[static_cast<size_t>(file.nDeviceSlot)].pAudio.get();
+        if (!pAudio || !pAudio->HasReadAll())
+            return false;
+        bPlaying = true;
+    }
+    return bPlaying;
+}
+
+bool CPlayEngine::TakePrepared(int nSlot, const std::string& path, int msBeforeEnd)
+{
+    if (m_nPreparedSlot < 0)
+        return false;
+    if (nSlot == m_nPreparedSlot && msBeforeEnd == 0 && path == m_strPreparedPath)
+    {
+        const CAudioObject* pAudio = m_devices[static_cast<size_t>(nSlot)].pAudio.get();
+        const META_FILE_STATUS status = QueryFileStatus(path);
+        if (pAudio && pAudio->IsHeld() && status.bFound && status.size == m_nPreparedSize &&
+            status.time.GetTime() == m_nPreparedTime)
+        {
+            m_nPreparedSlot = -1;
+            m_strPreparedPath.clear();
+            return true;
+        }
+    }
+    DropPrepared();
+    return false;
+}
+
+void CPlayEngine::DropPrepared()
+{
+    if (m_nPreparedSlot < 0)
+        return;
+    const int nSlot = std::exchange(m_nPreparedSlot, -1);
+    m_strPreparedPath.clear();
+    if (!IsOwnSlot(nSlot))
+        return;
+    if (CAudioObject* pAudio = m_devices[static_cast<size_t>(nSlot)].pAudio.get(); pAudio && pAudio->IsHeld())
+    {
+        Trace(nSlot, "CPlayEngine::PrepareNext given up");
+        pAudio->Eject();
+    }
+}
