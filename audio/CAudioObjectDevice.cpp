@@ -20,6 +20,8 @@ namespace
 {
 // The device's message for a finished buffer, as the traces name it.
 constexpr int kWomDone = 0x3BD;
+// Buffers a refill writes at most when the device holds a prefill's worth (see the refill).
+constexpr int kRefillBuffersAtOnce = 2;
 } // namespace
 
 int CAudioObject::BufferBytes() const
@@ -164,6 +166,11 @@ bool CAudioObject::AudioOutFillBuffers(int requestCode)
     m_bFilling = true;
     const uint32_t nBufferFrames = static_cast<uint32_t>(BufferBytes() / m_nBlockAlign);
     int nWritten = 0;
+    // With the device holding a prefill's worth, a refill tops up a few buffers at a time: the
+    // device hands one back in some 190 ms, far slower than a few fill, and channels started
+    // together then do not all decode the rest of their cuts on the same tick. With less, it
+    // fills every free buffer.
+    const bool bTopUp = requestCode == kRequestRefill && m_nBuffersQueued >= m_services.nBuffersInitiallyRead;
     m_bPrefillPending = false;
     while (m_hWaveOut && m_nBuffersQueued < m_nBuffersAllocated)
     {
@@ -174,6 +181,8 @@ bool CAudioObject::AudioOutFillBuffers(int requestCode)
             m_bPrefillPending = true;
             break;
         }
+        if (bTopUp && nWritten >= kRefillBuffersAtOnce)
+            break;
         const uint32_t nFrames = static_cast<uint32_t>(std::min<int64_t>(m_lEndSample - m_n64Position, nBufferFrames));
         OUT_BUFFER& buffer = *m_buffers[static_cast<size_t>(m_nNextBuffer)];
         const int64_t got = ReadSource(buffer, nFrames * static_cast<uint32_t>(m_nBlockAlign));
