@@ -92,6 +92,7 @@ public:
     bool PrepareHeld(const std::string& path);
     bool ContinuePrefill(int nBuffers);
     bool IsHeld() const { return m_bHeld; }
+    bool IsPrefillPending() const { return m_bPrefillPending; }
     // The file is read up to its end: what is left of it is on the device.
     bool HasReadAll() const { return m_n64Position >= m_lEndSample; }
 

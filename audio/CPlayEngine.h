@@ -119,6 +119,8 @@ private:
     // The slot StartChannel would try first now; -1: none free.
     int NextStartSlot() const;
     bool PlayingHaveReadAll() const;
+    // The share of this tick's readying left to the engine, counted afresh on a new tick.
+    READY_AHEAD_SHARE& ReadyAheadShare();
     // Whether the start of the file on the slot takes the readied channel; anything readied
     // that it cannot take is given up.
     bool TakePrepared(int nSlot, const std::string& path, int msBeforeEnd);
@@ -164,4 +166,5 @@ private:
     int64_t m_nPreparedTime = 0;
     // A file that could not be readied is not tried again while it stays the next one.
     std::string m_strPrepareFailed;
+    READY_AHEAD_SHARE m_ownReadyAhead; // when the services name none
 };

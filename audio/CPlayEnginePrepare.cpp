@@ -9,13 +9,6 @@
 
 #include <utility>
 
-namespace
-{
-// Buffers of the prefill written a tick: fifty decks readying MP3s at once decode about ten
-// seconds of audio a tick, well inside one.
-constexpr int kPrefillBuffersPerTick = 1;
-} // namespace
-
 void CPlayEngine::PrepareNext(const std::string& path)
 {
     CUseGuard guard(UseCount);
@@ -25,10 +18,15 @@ void CPlayEngine::PrepareNext(const std::string& path)
         DropPrepared();
     if (path.empty() || m_bPaused || path == m_strPrepareFailed)
         return;
+    // A buffer of the prefill or an open a call, as far as the program's share of the tick goes.
+    READY_AHEAD_SHARE& share = ReadyAheadShare();
     if (m_nPreparedSlot >= 0)
     {
         CAudioObject* pAudio = m_devices[static_cast<size_t>(m_nPreparedSlot)].pAudio.get();
-        if (!pAudio || !pAudio->ContinuePrefill(kPrefillBuffersPerTick))
+        if (!pAudio || !pAudio->IsPrefillPending() || share.nBuffers >= READY_AHEAD_SHARE::kBuffersATick)
+            return;
+        ++share.nBuffers;
+        if (!pAudio->ContinuePrefill(1))
         {
             m_strPrepareFailed = path;
             DropPrepared();
@@ -36,11 +34,12 @@ void CPlayEngine::PrepareNext(const std::string& path)
         return;
     }
     // The cuts on air read their own files first.
-    if (!PlayingHaveReadAll())
+    if (share.nOpens >= READY_AHEAD_SHARE::kOpensATick || !PlayingHaveReadAll())
         return;
     const int nSlot = NextStartSlot();
     if (nSlot < 0)
         return;
+    ++share.nOpens;
     const META_FILE_STATUS status = QueryFileStatus(path);
     CAudioObject* pAudio = m_devices[static_cast<size_t>(nSlot)].pAudio.get();
     if (!status.bFound || !pAudio || !pAudio->PrepareHeld(path))
@@ -53,6 +52,19 @@ void CPlayEngine::PrepareNext(const std::string& path)
     m_strPreparedPath = path;
     m_nPreparedSize = status.size;
     m_nPreparedTime = status.time.GetTime();
+}
+
+READY_AHEAD_SHARE& CPlayEngine::ReadyAheadShare()
+{
+    READY_AHEAD_SHARE& share = m_services.pReadyAhead ? *m_services.pReadyAhead : m_ownReadyAhead;
+    const int64_t now = Now();
+    if (now - share.n64TickStart >= READY_AHEAD_SHARE::kTickMs || now < share.n64TickStart)
+    {
+        share.n64TickStart = now;
+        share.nOpens = 0;
+        share.nBuffers = 0;
+    }
+    return share;
 }
 
 int CPlayEngine::NextStartSlot() const

@@ -29,6 +29,19 @@ struct PLAY_ENGINE_SETTINGS
     int nMaxAudioNegativeTimerMS = 2000;  // [Audio] "MaxAudioNegativeTimerMS" 2000
 };
 
+// What the play engines of the program ready ahead between them in one tick (see
+// CPlayEngine::PrepareNext): decks that changed cuts on the same tick would otherwise all open
+// and prefill their next cuts on the same later tick too. UI thread only.
+struct READY_AHEAD_SHARE
+{
+    static constexpr int64_t kTickMs = 50;
+    static constexpr int kOpensATick = 8;
+    static constexpr int kBuffersATick = 24;
+    int64_t n64TickStart = 0; // the tick counted, and what was done in it
+    int nOpens = 0;
+    int nBuffers = 0;
+};
+
 // What a play engine uses of the program around it.
 struct PLAY_ENGINE_SERVICES
 {
@@ -39,4 +52,5 @@ struct PLAY_ENGINE_SERVICES
     CAudioTraceLog* pTrace = nullptr;           // the audio trace switch and path
     IPlayRotationEngine* pRotations = nullptr;  // the program-wide rotation engine
     CIniCache* pSettingsStore = nullptr;        // where "FaderUseIni" is saved when switched on
+    READY_AHEAD_SHARE* pReadyAhead = nullptr;   // the program's; none: the engine keeps its own
 };

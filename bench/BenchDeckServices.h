@@ -44,6 +44,7 @@ public:
         m_services.playEngine.channel.nCounterFrequency = 1000;
         m_services.playEngine.pSettings = &m_engineSettings;
         m_services.playEngine.pRotations = &m_rotation;
+        m_services.playEngine.pReadyAhead = &m_readyAhead;
         m_engineSettings.bAllowSameAudioDevice = true;
         m_play.pSettings = &m_playSettings;
         m_play.pHeaderCache = &m_cache;
@@ -70,6 +71,7 @@ public:
     CNullAudioDevices m_devices;
     CAudioFileHeaderCache m_cache;
     FREED_MEMORY_HAND_BACK m_freedMemory;
+    READY_AHEAD_SHARE m_readyAhead;
     CPlayStateWriter m_stateWriter;
     AUTOMATION_SERVICES m_services;
 

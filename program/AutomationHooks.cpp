@@ -303,6 +303,7 @@ void CAutomationHooks::FillServices()
     m_services.pRotationEngine = &app.PlayRotationEngine();
     m_services.playEngine.pRotations = m_services.pRotationEngine;
     m_services.playEngine.pSettings = &m_playEngineSettings;
+    m_services.playEngine.pReadyAhead = &app.m_readyAhead;
     m_services.pUseRotationsInLogs = &app.m_bUseRotationsInLogs;
     m_services.pObeyStartAndStopDates = &app.m_bObeyStartAndStopDates;
     m_services.pImportTrafficBreakTolerance = &app.m_nImportTrafficBreakTolerance;

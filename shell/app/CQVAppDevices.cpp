@@ -84,6 +84,7 @@ PLAY_ENGINE_SERVICES CQVApp::PlayEngineServices()
     services.pTrace = &m_audioTrace;
     services.pRotations = &PlayRotationEngine();
     services.pSettingsStore = &m_iniCache;
+    services.pReadyAhead = &m_readyAhead;
     return services;
 }
 

@@ -747,3 +747,59 @@ TEST_F(PlayEngineTest, AReadiedCutThatIsNotWhatStartsIsGivenUpAndNeverSounds)
         engine.reset();
     }
 }
+
+// Engines that share the program's readying share open and prefill no more between them in a
+// tick than it allows, and each readied cut is whole when its time comes.
+TEST_F(PlayEngineTest, EnginesReadyingTogetherShareEachTicksWork)
+{
+    settings.bAllowSameAudioDevice = true;
+    settings.nAudioBuffers = 16; // thirty decks' rings in less memory; a prefill still fits
+    constexpr int kEngines = 30; // more than a tick's opens, and a buffer each more than its buffers
+    const std::string first = PatternCut(folder, "first.wav", 3000, 0);
+    const std::string second = PatternCut(folder, "second.wav", 60000, 5);
+    READY_AHEAD_SHARE share;
+    std::vector<std::unique_ptr<CPlayEngine>> engines;
+    for (int n = 0; n < kEngines; ++n)
+    {
+        PLAY_ENGINE_SERVICES services;
+        services.channel = rig.Services();
+        services.pSettings = &settings;
+        services.pReadyAhead = &share;
+        engines.push_back(std::make_unique<CPlayEngine>(services));
+        engines.back()->SetChannelIdBase(10 * n);
+        engines.back()->SetDevice(0, 0, &rig.owner);
+        engines.back()->SetDevice(1, 0, &rig.owner);
+        ASSERT_NE(engines.back()->Play(first, 0, true, false), 0);
+    }
+    const auto queuedOfReadied = [&]
+    {
+        int nOpened = 0;
+        int nQueued = 0;
+        const std::vector<NULL_OUTPUT_RECORD> outputs = rig.devices.GetOutputRecords();
+        for (size_t n = engines.size(); n < outputs.size(); ++n)
+        {
+            ++nOpened;
+            nQueued += static_cast<int>(outputs[n].bufferLengths.size());
+        }
+        return std::make_pair(nOpened, nQueued);
+    };
+    std::vector<std::pair<int, int>> ticks; // outputs opened and buffers written, after each tick
+    for (int nTick = 0; nTick < 40; ++nTick)
+    {
+        rig.nTick += READY_AHEAD_SHARE::kTickMs;
+        rig.devices.AdvanceClock(READY_AHEAD_SHARE::kTickMs);
+        for (auto& pEngine : engines)
+            pEngine->PrepareNext(second);
+        ticks.push_back(queuedOfReadied());
+    }
+    for (size_t n = 0; n < ticks.size(); ++n)
+    {
+        const std::pair<int, int> before = n == 0 ? std::make_pair(0, 0) : ticks[n - 1];
+        EXPECT_LE(ticks[n].first - before.first, READY_AHEAD_SHARE::kOpensATick) << n;
+        EXPECT_LE(ticks[n].second - before.second, READY_AHEAD_SHARE::kBuffersATick) << n;
+    }
+    EXPECT_EQ(ticks.back(), std::make_pair(kEngines, kEngines * 13)) << "every engine's prefill whole in the end";
+    for (auto& pEngine : engines)
+        EXPECT_EQ(pEngine->GetPreparedSlot(), 1);
+    engines.clear();
+}
