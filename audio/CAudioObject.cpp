@@ -159,6 +159,9 @@ bool CAudioObject::EndHeld()
     // Told as the cut goes on air, not when it was readied.
     if (m_pHeader && m_services.pPsdSender)
         m_services.pPsdSender->SendHdRadioPsd(*m_pHeader);
+    // The card's silence is counted from the start, as after a prefill then: a prefill ended
+    // seconds ago must not read as a card that stopped asking for data.
+    m_n64LastFillTick = static_cast<int64_t>(NowTick());
     return !m_bPrefillPending || AudioOutFillBuffers(kRequestPrefill);
 }
 

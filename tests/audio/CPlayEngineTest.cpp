@@ -593,6 +593,7 @@ struct PLAYED_CUT
     std::vector<uint32_t> bufferLengths;
     double dStartMs = -1;
     int64_t nGapFrames = 0;
+    int64_t nLastFillTickAtStart = 0; // what the stall check measures from
 };
 } // namespace
 
@@ -638,13 +639,14 @@ TEST_F(PlayEngineTest, ACutReadiedAheadPlaysTheSameBytesAtTheSameTimeAsOneStarte
         EXPECT_EQ(rig.devices.GetOutputRecords().back().nQueued, 13) << nReadyTicks << ": the whole prefill at the start";
         EXPECT_EQ(psd.sent.size(), 2u);
         EXPECT_EQ(psd.sent.back(), std::make_pair(int64_t{40000}, rig.nTick)) << nReadyTicks << ": sent as it starts";
+        const int64_t nLastFillTickAtStart = engine->GetSlotAudio(1)->m_n64LastFillTick - static_cast<int64_t>(rig.nTick);
         Run(41000);
         const std::vector<NULL_OUTPUT_RECORD> outputs = rig.devices.GetOutputRecords();
         EXPECT_EQ(outputs.size(), 2u) << nReadyTicks;
         const NULL_OUTPUT_RECORD& record = outputs.back();
         engine.reset();
         return PLAYED_CUT{record.played, record.bufferLengths, record.dStartMs - static_cast<double>(nBegin),
-                          record.nGapFrames};
+                          record.nGapFrames, nLastFillTickAtStart};
     };
     const PLAYED_CUT cold = run(0);
     std::vector<int16_t> samples = PatternSamples(40000 * kFramesPerMs + 5);
@@ -660,6 +662,7 @@ TEST_F(PlayEngineTest, ACutReadiedAheadPlaysTheSameBytesAtTheSameTimeAsOneStarte
         EXPECT_EQ(readied.dStartMs, cold.dStartMs) << nReadyTicks;
         EXPECT_EQ(readied.nGapFrames, 0) << nReadyTicks;
         EXPECT_EQ(readied.bufferLengths, cold.bufferLengths) << nReadyTicks;
+        EXPECT_EQ(readied.nLastFillTickAtStart, cold.nLastFillTickAtStart) << nReadyTicks;
     }
 }
 
