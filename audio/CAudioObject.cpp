@@ -126,7 +126,7 @@ bool CAudioObject::Open(const std::string& path)
         m_pHeader = pCache->GetHeader(path, kOpenHeaderAgeMs);
     if (m_pHeader && m_services.pPsdSender && !m_bHeld)
         m_services.pPsdSender->SendHdRadioPsd(*m_pHeader);
-    m_bUseBass = IsAudioExtensionEx(ExtensionOf(path)) || (m_pHeader && m_pHeader->IsCompressed);
+    m_bUseBass = IsDecoded(path, m_pHeader.get());
     if (!(m_bUseBass ? OpenDecoded(path) : OpenWave(path)))
     {
         Eject();
@@ -145,6 +145,21 @@ bool CAudioObject::Open(const std::string& path)
         return false;
     }
     return true;
+}
+
+bool CAudioObject::IsDecoded(const std::string& path, const CAudioFileHeader* pHeader)
+{
+    return IsAudioExtensionEx(ExtensionOf(path)) || (pHeader && pHeader->IsCompressed);
+}
+
+bool CAudioObject::IsHeldReadAsNow()
+{
+    if (!m_bHeld)
+        return false;
+    // The look-up of an open, which the start repeats.
+    const std::shared_ptr<CAudioFileHeader> pHeader =
+        m_services.pHeaderCache ? m_services.pHeaderCache->GetHeader(m_strFile, kOpenHeaderAgeMs) : nullptr;
+    return m_bUseBass == IsDecoded(m_strFile, pHeader.get());
 }
 
 bool CAudioObject::EndHeld()

@@ -92,6 +92,9 @@ public:
     bool PrepareHeld(const std::string& path);
     bool ContinuePrefill(int nBuffers);
     bool IsHeld() const { return m_bHeld; }
+    // Whether the held channel reads its file as an open now would: the file's header may have
+    // been read again since, and found another format.
+    bool IsHeldReadAsNow();
     bool IsPrefillPending() const { return m_bPrefillPending; }
     // The file is read up to its end: what is left of it is on the device.
     bool HasReadAll() const { return m_n64Position >= m_lEndSample; }
@@ -196,6 +199,8 @@ private:
     bool EndHeld();
     // The state others see: a held channel is idle to them.
     int ShownState() const { return m_bHeld ? 0 : m_nState.load(); }
+    // Whether the file goes through a decode stream, by its name and header.
+    static bool IsDecoded(const std::string& path, const CAudioFileHeader* pHeader);
 
     AUDIO_CHANNEL_SERVICES m_services;
     CAudioRiffFile m_cRiffFile;

@@ -102,10 +102,10 @@ bool CPlayEngine::TakePrepared(int nSlot, const std::string& path, int msBeforeE
         return false;
     if (nSlot == m_nPreparedSlot && msBeforeEnd == 0 && path == m_strPreparedPath)
     {
-        const CAudioObject* pAudio = m_devices[static_cast<size_t>(nSlot)].pAudio.get();
+        CAudioObject* pAudio = m_devices[static_cast<size_t>(nSlot)].pAudio.get();
         const META_FILE_STATUS status = QueryFileStatus(path);
         if (pAudio && pAudio->IsHeld() && status.bFound && status.size == m_nPreparedSize &&
-            status.time.GetTime() == m_nPreparedTime)
+            status.time.GetTime() == m_nPreparedTime && pAudio->IsHeldReadAsNow())
         {
             m_nPreparedSlot = -1;
             m_strPreparedPath.clear();

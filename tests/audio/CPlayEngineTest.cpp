@@ -1,3 +1,4 @@
+#include "DecodeTestFiles.h"
 #include "PlayTestRig.h"
 
 #include "audio/CAudioObject.h"
@@ -805,4 +806,46 @@ TEST_F(PlayEngineTest, EnginesReadyingTogetherShareEachTicksWork)
     for (auto& pEngine : engines)
         EXPECT_EQ(pEngine->GetPreparedSlot(), 1);
     engines.clear();
+}
+
+// A cut replaced by one of another format after the metadata cache last read it, and readied
+// before the cache read it again: its start decodes it as a start with nothing readied does.
+TEST_F(PlayEngineTest, ACutReadiedWhileTheCacheHeldItsOlderFormatPlaysAsItsStartReadsIt)
+{
+    settings.bAllowSameAudioDevice = true;
+    const std::string first = PatternCut(folder, "first.wav", 3000, 0);
+    const auto run = [&](bool bReady)
+    {
+        rig.devices.ClearOutputRecords();
+        MakeEngine(2);
+        // A name of its own each run: the cache knows nothing else of it.
+        const std::string next = PatternCut(folder, bReady ? "readied.wav" : "cold.wav", 4000, 5);
+        EXPECT_TRUE(rig.cache.GetHeader(next, 0)) << "the 16-bit cut known";
+        // The same name now a μ-law WAV: 8 bits a sample on disk, to be decoded.
+        EXPECT_TRUE(EncodeToneFile(next, "wav", "pcm_mulaw", static_cast<int>(kRate), 1, 4000 * kFramesPerMs));
+        const int64_t nBegin = rig.ClockOf(rig.nTick);
+        EXPECT_NE(engine->Play(first, 0, true, false), 0);
+        for (int n = 0; n < 20; ++n)
+        {
+            Run(kStepMs);
+            if (bReady)
+                engine->PrepareNext(next);
+        }
+        EXPECT_EQ(engine->GetPreparedSlot(), bReady ? 1 : -1);
+        // As a deck's start does: the header is checked against the file first.
+        rig.cache.InvalidateFile(next);
+        EXPECT_NE(engine->Play(next, 0, false, false), 0);
+        Run(10000);
+        EXPECT_FALSE(engine->IsPlaying());
+        NULL_OUTPUT_RECORD record = rig.devices.GetOutputRecords().back();
+        record.dStartMs -= static_cast<double>(nBegin);
+        engine.reset();
+        return record;
+    };
+    const NULL_OUTPUT_RECORD cold = run(false);
+    ASSERT_EQ(cold.format.nBitsPerSample, 16) << "decoded";
+    const NULL_OUTPUT_RECORD readied = run(true);
+    EXPECT_EQ(readied.format.nBitsPerSample, cold.format.nBitsPerSample);
+    EXPECT_TRUE(readied.played == cold.played);
+    EXPECT_EQ(readied.dStartMs, cold.dStartMs);
 }
