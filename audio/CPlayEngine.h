@@ -1,6 +1,7 @@
 #pragma once
 
 #include "audio/PlayEngineRecords.h"
+#include "audio/MetadataFiles.h"
 #include "audio/PlayEngineSettings.h"
 
 #include <array>
@@ -159,11 +160,10 @@ private:
     bool m_bLastTickKnown = false; // no step yet: the first one measures from itself
     int m_nStartFailures = 0;
     int m_nLastDeviceUsed = -1;
-    // The file readied on a slot (see PrepareNext), with its size and date then.
+    // The file readied on a slot (see PrepareNext), with its status then.
     int m_nPreparedSlot = -1;
     std::string m_strPreparedPath;
-    int64_t m_nPreparedSize = 0;
-    int64_t m_nPreparedTime = 0;
+    META_FILE_STATUS m_preparedStatus;
     // A file that could not be readied is not tried again while it stays the next one.
     std::string m_strPrepareFailed;
     READY_AHEAD_SHARE m_ownReadyAhead; // when the services name none

@@ -50,8 +50,7 @@ void CPlayEngine::PrepareNext(const std::string& path)
     Trace(nSlot, fmt::sprintf("CPlayEngine::PrepareNext %s", path));
     m_nPreparedSlot = nSlot;
     m_strPreparedPath = path;
-    m_nPreparedSize = status.size;
-    m_nPreparedTime = status.time.GetTime();
+    m_preparedStatus = status;
 }
 
 READY_AHEAD_SHARE& CPlayEngine::ReadyAheadShare()
@@ -103,9 +102,8 @@ bool CPlayEngine::TakePrepared(int nSlot, const std::string& path, int msBeforeE
     if (nSlot == m_nPreparedSlot && msBeforeEnd == 0 && path == m_strPreparedPath)
     {
         CAudioObject* pAudio = m_devices[static_cast<size_t>(nSlot)].pAudio.get();
-        const META_FILE_STATUS status = QueryFileStatus(path);
-        if (pAudio && pAudio->IsHeld() && status.bFound && status.size == m_nPreparedSize &&
-            status.time.GetTime() == m_nPreparedTime && pAudio->IsHeldReadAsNow())
+        if (pAudio && pAudio->IsHeld() && IsSameFileVersion(QueryFileStatus(path), m_preparedStatus) &&
+            pAudio->IsHeldReadAsNow())
         {
             m_nPreparedSlot = -1;
             m_strPreparedPath.clear();

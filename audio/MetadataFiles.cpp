@@ -55,5 +55,14 @@ META_FILE_STATUS QueryFileStatus(const std::string& path)
     status.bFound = true;
     status.time = CTime(static_cast<int64_t>(st.st_mtime));
     status.size = static_cast<int64_t>(st.st_size);
+    status.nDevice = static_cast<uint64_t>(st.st_dev);
+    status.nInode = static_cast<uint64_t>(st.st_ino);
+    status.nChangeNs = static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
     return status;
+}
+
+bool IsSameFileVersion(const META_FILE_STATUS& a, const META_FILE_STATUS& b)
+{
+    return a.bFound && b.bFound && a.time == b.time && a.size == b.size && a.nDevice == b.nDevice &&
+           a.nInode == b.nInode && a.nChangeNs == b.nChangeNs;
 }

@@ -26,5 +26,12 @@ struct META_FILE_STATUS
     bool bFound = false;
     CTime time;
     int64_t size = 0;
+    // Which file the path named then, and its change time in ns: a file written again or put in
+    // its place since has another, even when a copy kept its date and size.
+    uint64_t nDevice = 0;
+    uint64_t nInode = 0;
+    int64_t nChangeNs = 0;
 };
 META_FILE_STATUS QueryFileStatus(const std::string& path);
+// Whether two statuses of a path show the same file with the same content.
+bool IsSameFileVersion(const META_FILE_STATUS& a, const META_FILE_STATUS& b);

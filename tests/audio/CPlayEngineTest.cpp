@@ -11,10 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <malloc.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -688,6 +691,23 @@ TEST_F(PlayEngineTest, AReadiedCutThatIsNotWhatStartsIsGivenUpAndNeverSounds)
         {"no next cut known", [](CPlayEngine& e) { e.PrepareNext(""); }, true, 0, true, true},
         {"its last seconds asked at once", [](CPlayEngine&) {}, true, 5000, false, false},
         {"the file rewritten", [&](CPlayEngine&) { PatternCut(folder, "readied.wav", 19000, 9); }, true, 0, true, false},
+        // As a copy that keeps its source's times puts it in place: only the content differs.
+        {"the file replaced by one of the same size and time",
+         [&](CPlayEngine&)
+         {
+             struct stat before{};
+             ASSERT_EQ(::stat(readied.c_str(), &before), 0);
+             std::ifstream file(readied, std::ios::binary);
+             std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+             for (size_t n = bytes.find("data") + 8; n < bytes.size(); ++n)
+                 bytes[n] = static_cast<char>(~bytes[n]);
+             const std::string fresh = folder.Path("fresh.wav");
+             std::ofstream(fresh, std::ios::binary) << bytes;
+             ASSERT_EQ(std::rename(fresh.c_str(), readied.c_str()), 0);
+             const timespec times[2] = {before.st_atim, before.st_mtim};
+             ASSERT_EQ(::utimensat(AT_FDCWD, readied.c_str(), times, 0), 0);
+         },
+         true, 0, true, false},
         {"paused and resumed", [](CPlayEngine& e) { e.TogglePause(); e.TogglePause(); }, true, 0, true, true},
         {"the device set again", [&](CPlayEngine& e) { e.SetDevice(1, 0, &rig.owner); }, true, 0, true, true},
         {"a fade to stop", [](CPlayEngine& e) { e.FadeToStop(100); }, true, 0, false, true},
@@ -740,7 +760,7 @@ TEST_F(PlayEngineTest, AReadiedCutThatIsNotWhatStartsIsGivenUpAndNeverSounds)
                 firstBytes.find(bytes) != std::string::npos)
                 continue;
             ++nSounding;
-            EXPECT_TRUE(bytes == expected) << c.pszWhat;
+                EXPECT_TRUE(bytes == expected) << c.pszWhat;
             EXPECT_EQ(record.nGapFrames, 0) << c.pszWhat;
             if (c.bStillPlaysFirst)
             {
