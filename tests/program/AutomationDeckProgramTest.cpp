@@ -115,6 +115,48 @@ TEST_F(AutomationDeckProgramTest, ADeckStartedOnThreeCutsPlaysThemInOrderOverlap
     EXPECT_TRUE(messages.empty()) << messages.front();
 }
 
+// Cuts that follow each other without overlap: each is readied on the deck's free output while
+// the one before plays, and starts from there with every frame, as the one before ends.
+TEST_F(AutomationDeckProgramTest, ADeckReadiesEachNextCutWhileTheOneBeforePlaysAndPlaysEveryCutWholeOnTime)
+{
+    const std::vector<CUT> cuts = {
+        {"ONE", 3000, 0, 1000}, {"TWO", 2500, 0, 5000}, {"THREE", 3000, 0, 9000}, {"FOUR", 2000, 0, 13000}};
+    std::vector<RecordBuffer> lines;
+    for (const CUT& cut : cuts)
+        lines.push_back(PlayWaveLine(MakeCut(std::string("Audio/") + cut.name + ".wav", cut.nLengthMs, cut.nMarker)));
+    lines.push_back(StopLine());
+    WriteDeckPlaylist(0, lines);
+    ASSERT_TRUE(Start());
+    CMallowbyDeckView* pView = OpenedDeck();
+    ASSERT_NE(pView, nullptr);
+    CMallowbyView& deck = pView->Deck();
+    const CPlayEngine& engine = deck.Playlist().m_PlayEngine;
+
+    ASSERT_TRUE(Press(&pView->Window(), QKeySequence(Qt::Key_F3)));
+    ASSERT_TRUE(deck.IsRunning());
+    ASSERT_TRUE(AdvanceUntil([&] { return !deck.IsRunning(); }, 20000))
+        << "the deck is on line " << deck.Playlist().m_nCurrentCommand + 1;
+    Advance(500);
+
+    const std::vector<NULL_OUTPUT_RECORD> outputs = PlayedOutputs();
+    ASSERT_EQ(outputs.size(), cuts.size());
+    for (size_t n = 0; n < cuts.size(); ++n)
+    {
+        EXPECT_TRUE(PlayedWholeCut(outputs[n], cuts[n].nMarker, cuts[n].nLengthMs)) << cuts[n].name;
+        if (n == 0)
+            continue;
+        EXPECT_LT(static_cast<double>(outputs[n].nOpenedAtMs), outputs[n].dStartMs - CMallowbyView::kTimerIntervalMs)
+            << cuts[n].name << ": readied while the cut before played";
+        const double dEndBefore = outputs[n - 1].dStartMs + cuts[n - 1].nLengthMs;
+        EXPECT_GE(outputs[n].dStartMs, dEndBefore - CMallowbyView::kTimerIntervalMs) << cuts[n].name;
+        EXPECT_LT(outputs[n].dStartMs, dEndBefore + 2 * CMallowbyView::kTimerIntervalMs) << cuts[n].name;
+    }
+    EXPECT_EQ(engine.GetPreparedSlot(), -1);
+    for (const NULL_OUTPUT_RECORD& output : NullDevice().GetOutputRecords())
+        EXPECT_FALSE(output.bOpen) << "no output left open";
+    EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
 TEST_F(AutomationDeckProgramTest, ARecordByNameLineRecordsThreeSecondsOfTheNullInputIntoItsFile)
 {
     // "TAKE", 8 kHz mono, 3 seconds; the deck's recording device is the null device.
