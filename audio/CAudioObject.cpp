@@ -241,6 +241,9 @@ void CAudioObject::Eject()
     // a header left from an earlier file must not lower another channel's count.
     const bool bCounted = (m_nState & AO_LOADED) != 0 && !m_bHeld;
     Stop();
+    // A readied file given up was never loaded as far as anyone looking at the channel knows.
+    if (m_bHeld)
+        m_strFile = m_strFileBeforeHeld;
     m_bHeld = false;
     m_bPrefillPending = false;
     m_nState = 0;

@@ -729,6 +729,7 @@ TEST_F(PlayEngineTest, AReadiedCutThatIsNotWhatStartsIsGivenUpAndNeverSounds)
         if (c.bGivesUpAtOnce)
         {
             EXPECT_EQ(engine->GetPreparedSlot(), -1) << c.pszWhat;
+            EXPECT_EQ(engine->GetSlotAudio(1)->GetFile(), "") << c.pszWhat << ": no file shown that never played";
             for (const NULL_OUTPUT_RECORD& record : rig.devices.GetOutputRecords())
             {
                 if (record.nStreamId == nReadiedStream)
