@@ -22,6 +22,9 @@ namespace
 constexpr int kWomDone = 0x3BD;
 // Buffers a refill writes at most when the device holds a prefill's worth (see the refill).
 constexpr int kRefillBuffersAtOnce = 2;
+// The least a refill counts as a prefill's worth: the usual prefill's, some two seconds. A station
+// that prefills fewer to start sooner still has its ring filled at the first refill.
+constexpr int kTopUpFloorBuffers = 12;
 } // namespace
 
 int CAudioObject::BufferBytes() const
@@ -170,7 +173,8 @@ bool CAudioObject::AudioOutFillBuffers(int requestCode)
     // device hands one back in some 190 ms, far slower than a few fill, and channels started
     // together then do not all decode the rest of their cuts on the same tick. With less, it
     // fills every free buffer.
-    const bool bTopUp = requestCode == kRequestRefill && m_nBuffersQueued >= m_services.nBuffersInitiallyRead;
+    const bool bTopUp = requestCode == kRequestRefill &&
+                        m_nBuffersQueued >= std::max(m_services.nBuffersInitiallyRead, kTopUpFloorBuffers);
     m_bPrefillPending = false;
     while (m_hWaveOut && m_nBuffersQueued < m_nBuffersAllocated)
     {

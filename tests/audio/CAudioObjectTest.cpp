@@ -180,6 +180,30 @@ TEST_F(AudioObjectTest, KeepsNoMoreBuffersOnTheDeviceThanItsCount)
     EXPECT_EQ(rig.devices.GetOutputRecords()[0].nQueued, 32);
 }
 
+// A station that prefills only a buffer or two to start sooner must not be left with that little
+// on the device for seconds: a refill tops up a few at a time only above the usual prefill.
+TEST_F(AudioObjectTest, FillsTheRingAtTheFirstRefillAfterASmallPrefill)
+{
+    const std::string path = Wave("eight.wav", 2, 44100, std::vector<int16_t>(8 * 88200, 100));
+    for (const int nInitiallyRead : {0, 2, 11})
+    {
+        SCOPED_TRACE(nInitiallyRead);
+        rig.devices.ClearOutputRecords();
+        CAudioObject small(WM_AUDIO_FILL_IN_BUF, WM_AUDIO_FILL_OUT_BUF, kChannelId, Services(nInitiallyRead));
+        small.SetOwnerWindow(&rig.owner);
+        small.SetDevice(0);
+        ASSERT_TRUE(small.Open(path));
+        ASSERT_TRUE(small.PrepareToPlay(0));
+        ASSERT_EQ(rig.devices.GetOutputRecords()[0].nQueued, nInitiallyRead + 1);
+        ASSERT_TRUE(small.Play());
+        rig.Advance(190, Owner(small)); // the first buffer played and refilled
+        EXPECT_EQ(rig.devices.GetOutputRecords()[0].nQueued, 32);
+        EXPECT_EQ(rig.devices.GetOutputRecords()[0].nGapFrames, 0);
+        small.Eject();
+        rig.Drain([](unsigned, int) {}); // the buffers the eject handed back
+    }
+}
+
 TEST_F(AudioObjectTest, PlaysTheLastMillisecondsAsked)
 {
     struct Case
