@@ -3,6 +3,9 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <vector>
+
+class CAudioObject;
 
 class CAudioFileHeaderCache;
 class CAudioTraceLog;
@@ -18,6 +21,15 @@ struct FREED_MEMORY_HAND_BACK
     std::atomic<uint64_t> nLastTick{kNever};
 };
 
+// The channels holding a device opened ahead of their start (a cut readied, not yet playing). A
+// card that takes one stream at a time would refuse another owner's start while one of them holds
+// it, so a channel whose device does not open has them give theirs up and tries again: a start
+// is never refused for a cut that is only readied. The program's channels share one; UI thread.
+struct HELD_OUTPUTS
+{
+    std::vector<CAudioObject*> channels;
+};
+
 // What a device channel uses of the program around it. The application fills it from its own
 // objects and the settings read at start-up; tests fill it with the null device and their own
 // clocks. An empty function takes the system's own.
@@ -28,6 +40,7 @@ struct AUDIO_CHANNEL_SERVICES
     IHdRadioPsdSender* pPsdSender = nullptr;       // none: nothing is sent
     CAudioTraceLog* pTrace = nullptr;              // the audio trace ("&Media Log"); none: no lines
     FREED_MEMORY_HAND_BACK* pFreedMemory = nullptr; // the program's; none: the channel keeps its own
+    HELD_OUTPUTS* pHeldOutputs = nullptr;          // the program's; none: a held device is kept
     // [Audio] "Audio Buffers Initially Read": buffers written (plus one) before play starts.
     int nBuffersInitiallyRead = 12;
     // A WAV file whose RIFF size claims more than its length ends where the file ends (the

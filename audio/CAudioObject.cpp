@@ -165,6 +165,7 @@ bool CAudioObject::IsHeldReadAsNow()
 bool CAudioObject::EndHeld()
 {
     m_bHeld = false;
+    ListHeld(false);
     // The header as the start has just looked it up, counted in use from now.
     if (m_services.pHeaderCache)
         if (std::shared_ptr<CAudioFileHeader> pHeader = m_services.pHeaderCache->GetHeader(m_strFile, kOpenHeaderAgeMs))
@@ -245,6 +246,7 @@ void CAudioObject::Eject()
     if (m_bHeld)
         m_strFile = m_strFileBeforeHeld;
     m_bHeld = false;
+    ListHeld(false);
     m_bPrefillPending = false;
     m_nState = 0;
     m_cRiffFile.Close();

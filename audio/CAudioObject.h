@@ -197,6 +197,11 @@ private:
     // A held channel's start: what its open would have done then, and the rest of its prefill;
     // false when that could not be written.
     bool EndHeld();
+    // Whether the channel is among the program's held outputs (see HELD_OUTPUTS).
+    void ListHeld(bool bListed);
+    // Ejects every held channel of the program, for a device that would not open; false when
+    // there was none.
+    bool GiveUpHeldOutputs();
     // The state others see: a held channel is idle to them.
     int ShownState() const { return m_bHeld ? 0 : m_nState.load(); }
     // Whether the file goes through a decode stream, by its name and header.
@@ -244,6 +249,7 @@ private:
     // m_nPrefillBudget buffers a call; pending: it stopped there, short of the whole prefill.
     bool m_bHeld = false;
     bool m_bPrefillPending = false;
+    bool m_bHeldListed = false; // in the program's held outputs
     int m_nPrefillBudget = kMaxBuffers;
     std::string m_strFileBeforeHeld;
     std::vector<int32_t> m_arrLeftLevels;

@@ -15,6 +15,8 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -84,8 +86,17 @@ bool CAudioObject::AudioOutOpenDevice()
     const AUDIO_FORMAT format{wfx.nChannels, static_cast<int>(wfx.nSamplesPerSec), wfx.wBitsPerSample};
     int nResult = kAudioNoDriver;
     if (m_services.pDevices)
-        m_hWaveOut = m_services.pDevices->OpenOutput(m_nDevice, format,
-                                                     [this](AUDIO_BUFFER* pBuffer) { waveOutProc(pBuffer); }, &nResult);
+    {
+        const auto open = [&]
+        {
+            return m_services.pDevices->OpenOutput(m_nDevice, format,
+                                                   [this](AUDIO_BUFFER* pBuffer) { waveOutProc(pBuffer); }, &nResult);
+        };
+        m_hWaveOut = open();
+        // A card may be held by a cut readied ahead; a start comes first.
+        if (!m_hWaveOut && !m_bHeld && GiveUpHeldOutputs())
+            m_hWaveOut = open();
+    }
     if (!m_hWaveOut)
     {
         WriteTrace(fmt::sprintf("ERROR: AudioOutOpenDevice -\twaveOutOpen\tDevice: %d failed.", DeviceNumberShown()));
@@ -226,6 +237,33 @@ bool CAudioObject::AudioOutFillBuffers(int requestCode)
             SettleDecodedLength();
     }
     m_bFilling = false;
+    return true;
+}
+
+void CAudioObject::ListHeld(bool bListed)
+{
+    // Only a listed channel touches the list, so that one never held needs none at its end.
+    if (!m_services.pHeldOutputs || bListed == m_bHeldListed)
+        return;
+    m_bHeldListed = bListed;
+    std::vector<CAudioObject*>& channels = m_services.pHeldOutputs->channels;
+    if (bListed)
+        channels.push_back(this);
+    else
+        std::erase(channels, this);
+}
+
+bool CAudioObject::GiveUpHeldOutputs()
+{
+    if (!m_services.pHeldOutputs || m_services.pHeldOutputs->channels.empty())
+        return false;
+    const std::vector<CAudioObject*> held = std::exchange(m_services.pHeldOutputs->channels, {});
+    for (CAudioObject* pHeld : held)
+    {
+        pHeld->m_bHeldListed = false;
+        pHeld->WriteTrace("AudioOutOpenDevice: readied cut given up for another start");
+        pHeld->Eject();
+    }
     return true;
 }
 

@@ -110,6 +110,8 @@ bool CAudioObject::PrepareHeld(const std::string& path)
     m_nPrefillBudget = kMaxBuffers;
     if (!bReady)
         Eject();
+    else
+        ListHeld(true);
     return bReady;
 }
 

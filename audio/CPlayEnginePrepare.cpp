@@ -23,7 +23,15 @@ void CPlayEngine::PrepareNext(const std::string& path)
     if (m_nPreparedSlot >= 0)
     {
         CAudioObject* pAudio = m_devices[static_cast<size_t>(m_nPreparedSlot)].pAudio.get();
-        if (!pAudio || !pAudio->IsPrefillPending() || share.nBuffers >= READY_AHEAD_SHARE::kBuffersATick)
+        if (!pAudio || !pAudio->IsHeld())
+        {
+            // Given up to another owner's start on its card: not readied again while it is next.
+            m_strPrepareFailed = path;
+            m_nPreparedSlot = -1;
+            m_strPreparedPath.clear();
+            return;
+        }
+        if (!pAudio->IsPrefillPending() || share.nBuffers >= READY_AHEAD_SHARE::kBuffersATick)
             return;
         ++share.nBuffers;
         if (!pAudio->ContinuePrefill(1))

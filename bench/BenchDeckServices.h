@@ -39,6 +39,7 @@ public:
         m_services.playEngine.channel.pDevices = &m_devices;
         m_services.playEngine.channel.pHeaderCache = &m_cache;
         m_services.playEngine.channel.pFreedMemory = &m_freedMemory;
+        m_services.playEngine.channel.pHeldOutputs = &m_heldOutputs;
         m_services.playEngine.channel.TickMs = m_services.TickMs;
         m_services.playEngine.channel.ReadCounter = [this] { return static_cast<int64_t>(m_nTick); };
         m_services.playEngine.channel.nCounterFrequency = 1000;
@@ -71,6 +72,7 @@ public:
     CNullAudioDevices m_devices;
     CAudioFileHeaderCache m_cache;
     FREED_MEMORY_HAND_BACK m_freedMemory;
+    HELD_OUTPUTS m_heldOutputs;
     READY_AHEAD_SHARE m_readyAhead;
     CPlayStateWriter m_stateWriter;
     AUTOMATION_SERVICES m_services;

@@ -256,6 +256,7 @@ public:
     // report while they close.
     CAudioTraceLog m_audioTrace;
     FREED_MEMORY_HAND_BACK m_freedMemory; // shared by every channel
+    HELD_OUTPUTS m_heldOutputs;           // shared by every channel
     READY_AHEAD_SHARE m_readyAhead;       // shared by every play engine
     std::unique_ptr<IAudioDevices> m_pAudioDevices;
     std::unique_ptr<CAudioObject> m_deviceLister;

@@ -69,6 +69,7 @@ AUDIO_CHANNEL_SERVICES CQVApp::ChannelServices()
     services.bTruncateToFileSize = m_bTruncateOnLengthMismatch;
     services.pTrace = &m_audioTrace;
     services.pFreedMemory = &m_freedMemory;
+    services.pHeldOutputs = &m_heldOutputs;
     // Every clock of a channel is the application's, so that a stepped tick steps play too.
     services.TickMs = [this] { return m_clock.Tick(); };
     services.ReadCounter = [this] { return static_cast<int64_t>(m_clock.Tick()); };

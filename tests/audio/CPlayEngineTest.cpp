@@ -1,6 +1,7 @@
 #include "DecodeTestFiles.h"
 #include "PlayTestRig.h"
 
+#include "audio/CAudioMessageQueue.h"
 #include "audio/CAudioObject.h"
 #include "audio/CAudioTraceLog.h"
 #include "audio/CPlayEngine.h"
@@ -869,4 +870,57 @@ TEST_F(PlayEngineTest, ACutReadiedWhileTheCacheHeldItsOlderFormatPlaysAsItsStart
     EXPECT_EQ(readied.format.nBitsPerSample, cold.format.nBitsPerSample);
     EXPECT_TRUE(readied.played == cold.played);
     EXPECT_EQ(readied.dStartMs, cold.dStartMs);
+}
+
+// A card that takes one stream at a time: a cut readied on it gives the card up to another
+// owner's start (a cart player on the same card), is not readied again, and the deck's start
+// then plays it as a cold start does.
+TEST_F(PlayEngineTest, AReadiedCutGivesItsCardUpToAnotherOwnersStart)
+{
+    settings.bAllowSameAudioDevice = true;
+    const std::string first = PatternCut(folder, "first.wav", 3000, 0);
+    const std::string next = PatternCut(folder, "next.wav", 4000, 5);
+    const std::string cart = PatternCut(folder, "cart.wav", 1000, 9);
+    MakeEngine(2);
+    ASSERT_NE(engine->Play(first, 0, true, false), 0);
+    for (int n = 0; n < 20; ++n)
+    {
+        Run(kStepMs);
+        engine->PrepareNext(next);
+    }
+    ASSERT_EQ(engine->GetPreparedSlot(), 1);
+    const int nReadiedStream = rig.devices.GetOutputRecords().back().nStreamId;
+
+    CAudioMessageQueue cartOwner;
+    CAudioObject player(WM_AUDIO_FILL_IN_BUF, WM_AUDIO_FILL_OUT_BUF, 99, rig.Services());
+    player.SetOwnerWindow(&cartOwner);
+    player.SetDevice(0);
+    rig.devices.FailNextOpens(1); // the card is taken by the readied cut's stream
+    ASSERT_TRUE(player.Open(cart));
+    EXPECT_TRUE(player.Play()) << "no start is refused for a cut that is only readied";
+    EXPECT_TRUE(player.IsPlaying());
+    for (const NULL_OUTPUT_RECORD& record : rig.devices.GetOutputRecords())
+    {
+        if (record.nStreamId == nReadiedStream)
+        {
+            EXPECT_FALSE(record.bOpen) << "the readied cut's device closed";
+        }
+    }
+    const size_t nOutputs = rig.devices.GetOutputRecords().size();
+    for (int n = 0; n < 5; ++n)
+    {
+        Run(kStepMs);
+        engine->PrepareNext(next);
+    }
+    EXPECT_EQ(engine->GetPreparedSlot(), -1);
+    EXPECT_EQ(rig.devices.GetOutputRecords().size(), nOutputs) << "not readied again against the taken card";
+
+    ASSERT_NE(engine->Play(next, 0, false, false), 0);
+    Run(8000);
+    const std::vector<NULL_OUTPUT_RECORD> outputs = rig.devices.GetOutputRecords();
+    const NULL_OUTPUT_RECORD& started = outputs.back();
+    EXPECT_TRUE(std::string(started.played.begin(), started.played.end()) == DataBytes(next));
+    EXPECT_EQ(started.nGapFrames, 0);
+    EXPECT_EQ(started.dStartMs, outputs.front().dStartMs + 3000);
+    player.Eject();
 }

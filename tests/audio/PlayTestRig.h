@@ -99,6 +99,7 @@ public:
         AUDIO_CHANNEL_SERVICES services;
         services.pDevices = &devices;
         services.pHeaderCache = &cache;
+        services.pHeldOutputs = &heldOutputs;
         services.TickMs = [this] { return nTick; };
         services.ReadCounter = [this] { return static_cast<int64_t>(nTick); };
         services.nCounterFrequency = 1000;
@@ -142,6 +143,7 @@ public:
     CNullAudioDevices devices;
     CAudioMessageQueue owner;
     CAudioFileHeaderCache cache;
+    HELD_OUTPUTS heldOutputs; // the program's, shared by the channels made of Services()
     uint64_t nTick = kFirstTick;
     std::vector<std::pair<unsigned, int>> messages;
 };
