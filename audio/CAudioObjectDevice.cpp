@@ -23,7 +23,7 @@ namespace
 // The device's message for a finished buffer, as the traces name it.
 constexpr int kWomDone = 0x3BD;
 // Buffers a refill writes at most when the device holds a prefill's worth (see the refill).
-constexpr int kRefillBuffersAtOnce = 2;
+constexpr int kRefillBuffersAtOnce = 4;
 // The least a refill counts as a prefill's worth: the usual prefill's, some two seconds. A station
 // that prefills fewer to start sooner still has its ring filled at the first refill.
 constexpr int kTopUpFloorBuffers = 12;

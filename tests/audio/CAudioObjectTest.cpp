@@ -171,8 +171,8 @@ TEST_F(AudioObjectTest, KeepsNoMoreBuffersOnTheDeviceThanItsCount)
     EXPECT_EQ(rig.devices.GetOutputRecords()[0].nQueued, 13);
     ASSERT_TRUE(channel.Play());
     rig.Advance(190, Owner(channel)); // one buffer of 186 ms played and refilled
-    EXPECT_EQ(rig.devices.GetOutputRecords()[0].nQueued, 14) << "with a prefill's worth queued, two at a time";
-    rig.Advance(190 * 4, [](unsigned, int) {}); // four played, none refilled
+    EXPECT_EQ(rig.devices.GetOutputRecords()[0].nQueued, 16) << "with a prefill's worth queued, four at a time";
+    rig.Advance(190 * 6, [](unsigned, int) {}); // six played, none refilled
     ASSERT_EQ(rig.devices.GetOutputRecords()[0].nQueued, 10);
     channel.AudioOutFillBuffers(CAudioObject::kRequestRefill);
     EXPECT_EQ(rig.devices.GetOutputRecords()[0].nQueued, 32) << "with less, every free buffer";
