@@ -8,6 +8,7 @@
 #include "audio/CDecodeStream.h"
 #include "audio/IAudioObjectOwner.h"
 #include "audio/MetadataFiles.h"
+#include "platform/PagesIn.h"
 
 #include <fmt/printf.h>
 
@@ -51,7 +52,8 @@ void CAudioObject::ReadyBuffers()
         for (size_t n = m_buffers.size() + m_spareBufferData.size(); n < static_cast<size_t>(m_nBuffers); ++n)
         {
             m_spareBufferData.push_back(std::make_unique_for_overwrite<uint8_t[]>(kBufferBytes));
-            std::memset(m_spareBufferData.back().get(), 0, kBufferBytes);
+            // A WAV cut is read into the ring by the kernel: its pages must be in for that too.
+            ZeroPagesIn(m_spareBufferData.back().get(), kBufferBytes);
         }
     }
     catch (const std::bad_alloc&)
