@@ -18,6 +18,10 @@ constexpr uint8_t kId3FooterFlag = 0x10;
 constexpr unsigned kFrameSearchBytes = 64 * 1024;
 // Room for the Xing/Info frame after the search window, and for the header of the frame after it.
 constexpr unsigned kFrameRoom = 4096;
+// The longest layer III frame (320 kbit/s at 32 kHz, or 160 at 8, with its padding byte).
+constexpr unsigned kLongestFrame = 1441;
+// What is read of the search window first.
+constexpr unsigned kFirstReadBytes = 8192;
 
 constexpr uint32_t kXingFrames = 0x1;
 constexpr uint32_t kXingBytes = 0x2;
@@ -88,6 +92,13 @@ const uint8_t* FindFirstFrame(std::span<const uint8_t> bytes, LAYER3_FRAME& fram
     return nullptr;
 }
 
+// Whether a frame found at this place in the first bytes of the window is the one the whole
+// window gives: every place before it had room in them for its frame and the next header.
+bool IsSettledWithin(ptrdiff_t at, unsigned nBytes)
+{
+    return static_cast<size_t>(at) + kLongestFrame + 4 <= nBytes;
+}
+
 int EndPaddingOfInfoFrame(std::span<const uint8_t> frameBytes, const LAYER3_FRAME& frame)
 {
     // The tag follows the header and the side information.
@@ -123,12 +134,23 @@ int ReadMp3EndPadding(const std::string& path)
     try
     {
         const uint64_t start = SkipId3Tags(file);
-        std::vector<uint8_t> bytes(kFrameSearchBytes + kFrameRoom);
         if (file.Seek(static_cast<int64_t>(start), CFile::begin) != start)
             return -1;
-        bytes.resize(file.Read(bytes.data(), static_cast<unsigned>(bytes.size())));
+        // The first frame is nearly always right after the tags: the start of the search window
+        // is read first, and the whole of it only when that does not settle where the frame is.
+        std::array<uint8_t, kFirstReadBytes> first;
+        const unsigned nFirst = file.Read(first.data(), kFirstReadBytes);
         LAYER3_FRAME frame;
-        const uint8_t* pFrame = FindFirstFrame(bytes, frame);
+        const uint8_t* pFrame = FindFirstFrame(std::span<const uint8_t>(first.data(), nFirst), frame);
+        if (pFrame && (nFirst < kFirstReadBytes || IsSettledWithin(pFrame - first.data(), kFirstReadBytes)))
+            return EndPaddingOfInfoFrame(std::span<const uint8_t>(pFrame, frame.length), frame);
+        if (nFirst < kFirstReadBytes)
+            return -1;
+        std::vector<uint8_t> bytes(kFrameSearchBytes + kFrameRoom);
+        std::memcpy(bytes.data(), first.data(), kFirstReadBytes);
+        bytes.resize(kFirstReadBytes +
+                     file.Read(bytes.data() + kFirstReadBytes, static_cast<unsigned>(bytes.size() - kFirstReadBytes)));
+        pFrame = FindFirstFrame(bytes, frame);
         if (!pFrame)
             return -1;
         return EndPaddingOfInfoFrame(std::span<const uint8_t>(pFrame, frame.length), frame);
