@@ -1,14 +1,18 @@
 #include "audio/CDecodeStream.h"
 
 #include "audio/DecodeStreamImpl.h"
+#include "audio/Mp3InfoTag.h"
 #include "platform/PathMap.h"
 
 extern "C" {
 #include <libavutil/log.h>
 }
 
+#include <strings.h>
+
 #include <cstring>
 #include <mutex>
+#include <string_view>
 
 namespace
 {
@@ -31,6 +35,17 @@ std::string LocalUrl(const std::string& path)
 {
     return "file:" + ResolvePath(path);
 }
+
+// The MP3 demuxer for a file named .mp3 whose content starts as an MP3 does; none otherwise.
+const AVInputFormat* KnownMp3Format(const std::string& path)
+{
+    constexpr std::string_view kExtension = ".mp3";
+    if (path.size() <= kExtension.size() ||
+        strcasecmp(path.c_str() + path.size() - kExtension.size(), kExtension.data()) != 0 ||
+        !StartsWithMp3Frames(path))
+        return nullptr;
+    return av_find_input_format("mp3");
+}
 } // namespace
 
 void EnsureDecoderReady()
@@ -52,8 +67,20 @@ bool CDecodeStream::CreateFromFile(const std::string& path)
     Free();
     EnsureDecoderReady();
     auto pImpl = std::make_unique<Impl>();
+    const std::string url = LocalUrl(path);
+    // An MP3 is opened as one without the probe, which would find the same by trying every format
+    // the library reads on the file's start: that is near half of its open. Should that open
+    // fail, the file is probed as any other.
+    const AVInputFormat* pMp3 = KnownMp3Format(path);
+    bool bOpened = pMp3 && pImpl->Open(url, pMp3, Options(kFileProtocols));
+    if (!bOpened)
+    {
+        if (pMp3)
+            pImpl = std::make_unique<Impl>();
+        bOpened = pImpl->Open(url, nullptr, Options(kFileProtocols));
+    }
     // Modules are left to LoadModule, which renders them at the engine's rate.
-    if (!pImpl->Open(LocalUrl(path), nullptr, Options(kFileProtocols)) || pImpl->IsModuleFormat() ||
+    if (!bOpened || pImpl->IsModuleFormat() ||
         !pImpl->MeasureFileLength(path))
         return false;
     m_pImpl = std::move(pImpl);

@@ -22,6 +22,8 @@ constexpr unsigned kFrameRoom = 4096;
 constexpr unsigned kLongestFrame = 1441;
 // What is read of the search window first.
 constexpr unsigned kFirstReadBytes = 8192;
+// The frames of the run that tells an MP3 at its start.
+constexpr int kFramesAtStart = 4;
 
 constexpr uint32_t kXingFrames = 0x1;
 constexpr uint32_t kXingBytes = 0x2;
@@ -158,5 +160,38 @@ int ReadMp3EndPadding(const std::string& path)
     catch (const CFileException&)
     {
         return -1;
+    }
+}
+
+bool StartsWithMp3Frames(const std::string& path)
+{
+    CFile file;
+    if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone))
+        return false;
+    try
+    {
+        const uint64_t start = SkipId3Tags(file);
+        if (file.Seek(static_cast<int64_t>(start), CFile::begin) != start)
+            return false;
+        std::array<uint8_t, kFirstReadBytes> bytes;
+        const unsigned nRead = file.Read(bytes.data(), kFirstReadBytes);
+        size_t at = 0;
+        for (int n = 0; n < kFramesAtStart; ++n)
+        {
+            LAYER3_FRAME frame;
+            if (at + 4 > nRead || !ParseLayer3Header(&bytes[at], frame))
+                return false;
+            // The version and rate of the first frame.
+            constexpr uint8_t kVersionBits = 0x18;
+            constexpr uint8_t kRateBits = 0x0C;
+            if (((bytes[at + 1] ^ bytes[1]) & kVersionBits) != 0 || ((bytes[at + 2] ^ bytes[2]) & kRateBits) != 0)
+                return false;
+            at += frame.length;
+        }
+        return true;
+    }
+    catch (const CFileException&)
+    {
+        return false;
     }
 }

@@ -172,6 +172,39 @@ TEST_F(DecodeTest, DecodedSamplesAreTheConvertersWhateverTheFormatAndThePieceSiz
     }
 }
 
+// A file named .mp3 decodes as the ffmpeg tool, which probes every file, decodes it: an MP3 with or
+// without tags in front, at any rate, and files of other kinds that only bear the name.
+TEST_F(DecodeTest, FilesNamedMp3DecodeAsTheFfmpegToolDecodesThem)
+{
+    const std::string tone = "-f lavfi -i \"aevalsrc=0.8*sin(2*PI*440*t)|0.6*sin(2*PI*1234*t):s=44100:d=2\" ";
+    const struct
+    {
+        const char* file;
+        std::string arguments; // for the ffmpeg tool, the file's path after them
+    } cases[] = {
+        {"plain.mp3", tone + "-c:a libmp3lame -write_xing 0 -id3v2_version 0"},
+        {"tagged.mp3", tone + "-metadata title=Tagged -c:a libmp3lame"},
+        {"mpeg25.mp3", tone + "-ac 1 -ar 8000 -c:a libmp3lame -q:a 2"},
+        {"layer2.mp3", tone + "-c:a mp2 -f mp2"},
+        {"adts.mp3", tone + "-c:a aac -f adts"},
+        {"wave.mp3", tone + "-c:a pcm_s16le -f wav"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        const std::string path = Path(c.file);
+        ASSERT_TRUE(RunFfmpeg(c.arguments + " \"" + path + "\""));
+        ASSERT_TRUE(RunFfmpeg("-i \"" + path + "\" -map 0:a -f s16le -c:a pcm_s16le \"" + path + ".raw\""));
+        const std::string expected = ReadFileBytes(path + ".raw");
+        ASSERT_FALSE(expected.empty());
+        CDecodeStream stream;
+        ASSERT_TRUE(stream.Create(path));
+        const std::string pcm = DecodeAll(stream, 32768);
+        EXPECT_EQ(pcm.size(), expected.size());
+        EXPECT_TRUE(pcm == expected);
+    }
+}
+
 // MP3s joined end to end change the rate mid-stream, and back. A stretch at a rate other than the
 // track's goes through a converter, which holds its last few samples back: they are not heard in a
 // later stretch at that rate, as the ffmpeg tool leaves them out too.

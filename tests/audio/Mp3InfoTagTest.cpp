@@ -70,4 +70,35 @@ TEST(Mp3InfoTagTest, ThePaddingComesFromTheFrameTheWholeSearchWindowFinds)
     std::filesystem::remove(path);
 }
 
+TEST(Mp3InfoTagTest, AFileStartsAsAnMp3WithARunOfFramesAtOneRateRightAfterItsTags)
+{
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("station-mp3start-" + std::to_string(::getpid()) + ".mp3");
+    // The third frame's header at 48 kHz: its length is another, and so is its rate.
+    std::string rateChange = Mp3Bytes(0, 30);
+    rateChange[100 + 3 * kFrame128 + 2] = static_cast<char>(0x94);
+    std::string versionChange = Mp3Bytes(0, 30);
+    versionChange[100 + 2 * kFrame128 + 1] = static_cast<char>(0xF3);
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        bool bMp3;
+    } cases[] = {
+        {"frames right after the tag", Mp3Bytes(0, 30), true},
+        {"four frames", Mp3Bytes(0, 3), true},
+        {"three frames", Mp3Bytes(0, 2), false},
+        {"a byte of junk before them", Mp3Bytes(1, 30), false},
+        {"a rate that changes", rateChange, false},
+        {"a version that changes", versionChange, false},
+        {"no tag and no frames", std::string(10000, '\0'), false},
+    };
+    for (const auto& c : cases)
+    {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << c.bytes;
+        EXPECT_EQ(StartsWithMp3Frames(path.string()), c.bMp3) << c.name;
+    }
+    std::filesystem::remove(path);
+}
+
 } // namespace
