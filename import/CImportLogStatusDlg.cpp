@@ -732,7 +732,7 @@ bool CImportLogStatusDlg::InsertPlay(bool bMayWait)
     const bool bJoinsRun = nWaiting == 0 || m_nWaitingAt + nWaiting == m_nPosition;
     const int nRunStart = nWaiting == 0 ? m_nPosition : m_nWaitingAt;
     // A line that may need the operator's answer (the playlist is full) goes in on its own.
-    if (!bMayWait || !bJoinsRun || !m_pPlaylist->HasRoomFor(nRunStart, nWaiting + 1))
+    if (!bMayWait || !bJoinsRun || !HasRoomForNextWaiting(nRunStart, nWaiting))
     {
         if (!FlushPlays())
             return false;
@@ -768,6 +768,16 @@ void CImportLogStatusDlg::FillPlay(CCommandPlayWave& play)
     if (m_pHeader && m_bValid && !m_bRejected && !m_bHeaderWriteFailed && m_strResolvedName.empty())
         play.HoldLookup(m_pHeader, m_nStepTick);
     play.ResetTimes();
+}
+
+bool CImportLogStatusDlg::HasRoomForNextWaiting(int nRunStart, int nWaiting) const
+{
+    // The line one further from the end than the waiting ones is pushed off when this one goes
+    // in: it alone must be a Skip line, the others were checked as their lines came.
+    const int nPushedOff = m_pPlaylist->GetLineCount() - nWaiting - 1;
+    const CPlaylistCommand* pPushedOff = m_pPlaylist->GetLine(nPushedOff);
+    return m_pPlaylist->HasRoomFor(nRunStart, 0) && nRunStart <= nPushedOff && pPushedOff &&
+           pPushedOff->GetType() == kTypeSkip;
 }
 
 bool CImportLogStatusDlg::FlushPlays()

@@ -176,6 +176,9 @@ private:
     // then moves its lines once for the run instead of once per line.
     bool InsertPlay(bool bMayWait = false);
     void FillPlay(CCommandPlayWave& play);
+    // Whether the run of waiting lines starting at nRunStart has room in the playlist for one
+    // more, as the playlist's HasRoomFor would answer for the whole run.
+    bool HasRoomForNextWaiting(int nRunStart, int nWaiting) const;
     // Puts the waiting lines in the playlist; false when it refused some of them.
     bool FlushPlays();
     void StopOnFullPlaylist(int nNextState);

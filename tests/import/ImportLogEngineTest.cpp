@@ -144,6 +144,37 @@ TEST_F(ImportLogEngineTest, AnInsertRefusedWhileFillingByAirTimeWritesNothingAnd
     EXPECT_NE(report.find("Scheduled Breaks:"), std::string::npos) << report;
 }
 
+// A break's lines by air time go in as one run while the playlist's last lines are Skips: a run
+// that meets a line of the station's near the end places what fits and stops there.
+TEST_F(ImportLogEngineTest, ABreakFilledByAirTimeTakesTheRoomLeftAtThePlaylistsEnd)
+{
+    for (const char* name : {"SPOT1.wav", "SPOT2.wav", "SPOT3.wav"})
+        Cut(name);
+    const std::string log = WriteLog("day.log", {"10:00:00   SPOT1", "10:00:10   SPOT2", "10:00:20   SPOT3"});
+    for (int nRoom = 0; nRoom <= 3; ++nRoom)
+    {
+        Deck().Playlist().DeleteLines(0, kPlaylistLines);
+        PutBreak(0, kTypeScheduledBreak, 10, 0, 0, 60, "Morning");
+        Put(kPlaylistLines - 1 - nRoom, kTypeLabel);
+        messages.clear();
+        Import(kImportTraffic, log);
+
+        for (int nLine = 1; nLine <= 3; ++nLine)
+        {
+            if (nLine <= nRoom)
+                EXPECT_EQ(PlayedAt(nLine), InAudio(fmt::format("spot{}.wav", nLine))) << nRoom;
+            else
+                EXPECT_EQ(Type(nLine), kTypeSkip) << nRoom << " " << nLine;
+        }
+        EXPECT_EQ(Type(kPlaylistLines - 1), kTypeLabel) << nRoom;
+        EXPECT_EQ(Deck().Playlist().GetLineCount(), kPlaylistLines);
+        EXPECT_EQ(messages, nRoom < 3 ? std::vector<std::string>{"Playlist Too Full: There is not enough room in the "
+                                                                 "playlist for the requested cuts."}
+                                      : std::vector<std::string>{})
+            << nRoom;
+    }
+}
+
 TEST_F(ImportLogEngineTest, OutOfDateCartsArePlacedOnlyWhenTheSettingAllowsIt)
 {
     ini.PutBool("Automation", "ObeyStartAndStopDates", true);
