@@ -15,9 +15,13 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string_view>
 
 namespace
 {
+// The report is written in pieces of this many bytes.
+constexpr size_t kReportPieceSize = 16384;
+
 struct REPORT_SECTION
 {
     const char* pszHeading;
@@ -64,18 +68,32 @@ bool CImportLogStatusDlg::WriteReport(const std::string& path)
     CFileString report;
     if (!report.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive | CFile::typeText))
         return false;
-    // Composed whole and written at once: a line at a time costs a system call per entry.
+    // Composed and written a piece at a time: a line at a time costs a system call per entry,
+    // and a day's report of thousands of entries at once would take memory the program has not
+    // touched yet, a page fault every 4 KB. A line end is converted alike in whichever piece.
     std::string text;
+    text.reserve(kReportPieceSize);
+    const auto add = [&](std::string_view part) {
+        if (!text.empty() && text.size() + part.size() > kReportPieceSize)
+        {
+            report.WriteString(text);
+            text.clear();
+        }
+        text += part;
+    };
     for (const REPORT_SECTION& section : kSections)
     {
         if (section.pszHeading == kMultiPathHeading && !m_run.bCheckMultiplePaths)
             continue;
         std::vector<std::string>& list = this->*section.pList;
         SortReportList(list);
-        text += section.pszHeading;
+        add(section.pszHeading);
         for (const std::string& entry : list)
-            (text += entry) += '\n';
-        text += "\f\n";
+        {
+            add(entry);
+            add("\n");
+        }
+        add("\f\n");
     }
     report.WriteString(text);
     report.Close();

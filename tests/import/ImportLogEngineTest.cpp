@@ -670,6 +670,31 @@ TEST_F(ImportLogEngineTest, ReportHoldsItsSectionsInOrderSortedAndUnique)
     EXPECT_EQ(reportTitle, "Import Log Report for log file: " + folder.Path("day.log"));
 }
 
+// A day's report runs to many times the piece it is written in: every entry is there once, in
+// order, with its line end, wherever the pieces meet.
+TEST_F(ImportLogEngineTest, ALongReportIsWrittenWhole)
+{
+    PutBreak(0, kTypeScheduledBreak, 10, 0, 0, 60, "Break");
+    std::vector<std::string> lines;
+    std::string section = "Cart Codes with out of range Air Times:\r\n\r\nCode     Air Time\r\n";
+    for (int n = 0; n < 3000; ++n)
+    {
+        const std::string time = fmt::format("09:{:02}:{:02}", n / 60, n % 60);
+        lines.push_back(fmt::format("{}   E{:04}", time, n));
+        section += fmt::format("   e{:04} {}\r\n", n, time);
+    }
+    section += "\f\r\n";
+    Import(kImportTraffic, WriteLog("day.log", lines));
+    const size_t at = report.find(section);
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(report.find(section, at + 1), std::string::npos);
+    EXPECT_EQ(report.find("Missing Cart Codes:"), 0u);
+    EXPECT_EQ(report.find("Missing Cart Codes:", 1), std::string::npos);
+    const std::string last = "Failed To Update Cart Codes:\r\n\r\n\f\r\n";
+    ASSERT_GE(report.size(), last.size());
+    EXPECT_EQ(report.substr(report.size() - last.size()), last);
+}
+
 TEST_F(ImportLogEngineTest, AnUnattendedImportKeepsTheDatedReportLocallyOrByFtp)
 {
     PutBreak(0, kTypeScheduledBreak, 10, 0, 0, 60, "Break");
