@@ -188,6 +188,10 @@ TEST_F(DecodeTest, FilesNamedMp3DecodeAsTheFfmpegToolDecodesThem)
         {"layer2.mp3", tone + "-c:a mp2 -f mp2"},
         {"adts.mp3", tone + "-c:a aac -f adts"},
         {"wave.mp3", tone + "-c:a pcm_s16le -f wav"},
+        // MP3 audio in containers whose headers come first: the library's MP3 reader forced on them
+        // would find the frames past the headers and play what the container leaves out or cuts.
+        {"mp4.mp3", tone + "-c:a libmp3lame -f mp4"},
+        {"program.mp3", tone + "-c:a libmp3lame -f mpeg"},
     };
     for (const auto& c : cases)
     {
