@@ -92,6 +92,16 @@ protected:
 
     static std::string Path(const std::string& name) { return (s_dir / name).string(); }
 
+    // Makes the file with the ffmpeg tool (its arguments before the path), and returns the 16-bit
+    // PCM the tool decodes from it; empty when either run fails.
+    static std::string MakeWithFfmpeg(const std::string& path, const std::string& arguments)
+    {
+        if (!RunFfmpeg(arguments + " \"" + path + "\"") ||
+            !RunFfmpeg("-i \"" + path + "\" -map 0:a -f s16le -c:a pcm_s16le \"" + path + ".raw\""))
+            return {};
+        return ReadFileBytes(path + ".raw");
+    }
+
     static inline std::filesystem::path s_dir;
     static inline bool s_bAiff = false;
     static inline bool s_bShortAiff = false;
@@ -155,9 +165,7 @@ TEST_F(DecodeTest, DecodedSamplesAreTheConvertersWhateverTheFormatAndThePieceSiz
     {
         SCOPED_TRACE(c.file);
         const std::string path = Path(c.file);
-        ASSERT_TRUE(RunFfmpeg(c.arguments + " \"" + path + "\""));
-        ASSERT_TRUE(RunFfmpeg("-i \"" + path + "\" -map 0:a -f s16le -c:a pcm_s16le \"" + path + ".raw\""));
-        const std::string expected = ReadFileBytes(path + ".raw");
+        const std::string expected = MakeWithFfmpeg(path, c.arguments);
         ASSERT_FALSE(expected.empty());
         for (const unsigned piece : {32768u, 4610u, 1001u})
         {
@@ -197,9 +205,7 @@ TEST_F(DecodeTest, FilesNamedMp3DecodeAsTheFfmpegToolDecodesThem)
     {
         SCOPED_TRACE(c.file);
         const std::string path = Path(c.file);
-        ASSERT_TRUE(RunFfmpeg(c.arguments + " \"" + path + "\""));
-        ASSERT_TRUE(RunFfmpeg("-i \"" + path + "\" -map 0:a -f s16le -c:a pcm_s16le \"" + path + ".raw\""));
-        const std::string expected = ReadFileBytes(path + ".raw");
+        const std::string expected = MakeWithFfmpeg(path, c.arguments);
         ASSERT_FALSE(expected.empty());
         CDecodeStream stream;
         ASSERT_TRUE(stream.Create(path));
