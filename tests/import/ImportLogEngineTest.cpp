@@ -145,34 +145,46 @@ TEST_F(ImportLogEngineTest, AnInsertRefusedWhileFillingByAirTimeWritesNothingAnd
 }
 
 // A break's lines by air time go in as one run while the playlist's last lines are Skips: a run
-// that meets a line of the station's near the end places what fits and stops there.
+// that meets a line of the station's near the end places what fits and stops there, without
+// reading on (the missing cart after the spots is listed only when every spot went in). The
+// run is as long as the step: a state a step, or the whole import in one.
 TEST_F(ImportLogEngineTest, ABreakFilledByAirTimeTakesTheRoomLeftAtThePlaylistsEnd)
 {
     for (const char* name : {"SPOT1.wav", "SPOT2.wav", "SPOT3.wav"})
         Cut(name);
-    const std::string log = WriteLog("day.log", {"10:00:00   SPOT1", "10:00:10   SPOT2", "10:00:20   SPOT3"});
-    for (int nRoom = 0; nRoom <= 3; ++nRoom)
-    {
-        Deck().Playlist().DeleteLines(0, kPlaylistLines);
-        PutBreak(0, kTypeScheduledBreak, 10, 0, 0, 60, "Morning");
-        Put(kPlaylistLines - 1 - nRoom, kTypeLabel);
-        messages.clear();
-        Import(kImportTraffic, log);
-
-        for (int nLine = 1; nLine <= 3; ++nLine)
+    const std::string log =
+        WriteLog("day.log", {"10:00:00   SPOT1", "10:00:10   SPOT2", "10:00:20   SPOT3", "10:00:30   GONE"});
+    for (const bool bOneStep : {false, true})
+        for (int nRoom = 0; nRoom <= 3; ++nRoom)
         {
-            if (nLine <= nRoom)
-                EXPECT_EQ(PlayedAt(nLine), InAudio(fmt::format("spot{}.wav", nLine))) << nRoom;
+            SCOPED_TRACE(fmt::format("{} room {}", bOneStep ? "one step" : "a state a step", nRoom));
+            Deck().Playlist().DeleteLines(0, kPlaylistLines);
+            PutBreak(0, kTypeScheduledBreak, 10, 0, 0, 60, "Morning");
+            Put(kPlaylistLines - 1 - nRoom, kTypeLabel);
+            messages.clear();
+            auto pImport = Prepare(kImportTraffic, log);
+            if (bOneStep)
+            {
+                pImport->Step(rig.nTick);
+                ASSERT_TRUE(pImport->IsFinished()) << "the whole import in one step";
+            }
             else
-                EXPECT_EQ(Type(nLine), kTypeSkip) << nRoom << " " << nLine;
+                RunToEnd(*pImport);
+
+            for (int nLine = 1; nLine <= 3; ++nLine)
+            {
+                if (nLine <= nRoom)
+                    EXPECT_EQ(PlayedAt(nLine), InAudio(fmt::format("spot{}.wav", nLine)));
+                else
+                    EXPECT_EQ(Type(nLine), kTypeSkip) << nLine;
+            }
+            EXPECT_EQ(Type(kPlaylistLines - 1), kTypeLabel);
+            EXPECT_EQ(Deck().Playlist().GetLineCount(), kPlaylistLines);
+            EXPECT_EQ(messages, nRoom < 3 ? std::vector<std::string>{"Playlist Too Full: There is not enough room in "
+                                                                     "the playlist for the requested cuts."}
+                                          : std::vector<std::string>{});
+            EXPECT_EQ(Section("Missing Cart Codes:").find("gone") != std::string::npos, nRoom == 3) << report;
         }
-        EXPECT_EQ(Type(kPlaylistLines - 1), kTypeLabel) << nRoom;
-        EXPECT_EQ(Deck().Playlist().GetLineCount(), kPlaylistLines);
-        EXPECT_EQ(messages, nRoom < 3 ? std::vector<std::string>{"Playlist Too Full: There is not enough room in the "
-                                                                 "playlist for the requested cuts."}
-                                      : std::vector<std::string>{})
-            << nRoom;
-    }
 }
 
 TEST_F(ImportLogEngineTest, OutOfDateCartsArePlacedOnlyWhenTheSettingAllowsIt)
