@@ -90,7 +90,9 @@ bool CImportLogStatusDlg::WriteReport(const std::string& path)
         add(section.pszHeading);
         for (const std::string& entry : list)
         {
-            add(entry);
+            // An entry is text up to a NUL (a code read from a binary day file may hold one), as
+            // the line writer takes it: the NUL cuts that entry, not the rest of its piece.
+            add(entry.c_str());
             add("\n");
         }
         add("\f\n");

@@ -707,6 +707,23 @@ TEST_F(ImportLogEngineTest, ALongReportIsWrittenWhole)
     EXPECT_EQ(report.substr(report.size() - last.size()), last);
 }
 
+// A NUL in a SMARTS day file's cart code ends that entry's text, as the line writer takes a
+// text; the entries and sections after it are all there.
+TEST_F(ImportLogEngineTest, ANulInACartCodeCutsOnlyItsOwnEntry)
+{
+    std::string day(kSmartsFileSize, '9');
+    day.replace(7 * 600 + 2 * 50, 10, std::string("GO\0NELOST ", 10));
+    ini.PutString("Automation", "ImportMusicLogFormat", "SMARTS");
+    PutBreak(0, kTypeScheduledMusic, 7, 15, 0, 600, "SM0703");
+    Import(kImportMusic, WriteFile("day.dat", day));
+    EXPECT_EQ(report.find('\0'), std::string::npos);
+    EXPECT_EQ(Section("Missing Cart Codes:"), "missing cart codes:\r\n\r\n    lost\r\n   go\r\n") << report;
+    EXPECT_NE(Section("Scheduled Breaks:").find("07:15:00 sm0703"), std::string::npos) << report;
+    const std::string last = "Failed To Update Cart Codes:\r\n\r\n\f\r\n";
+    ASSERT_GE(report.size(), last.size());
+    EXPECT_EQ(report.substr(report.size() - last.size()), last);
+}
+
 TEST_F(ImportLogEngineTest, AnUnattendedImportKeepsTheDatedReportLocallyOrByFtp)
 {
     PutBreak(0, kTypeScheduledBreak, 10, 0, 0, 60, "Break");
