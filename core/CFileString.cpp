@@ -7,6 +7,7 @@ bool CFileString::Open(const std::string& path, unsigned flags, CFileException* 
 {
     // Bytes read ahead from a previous file must not show up in this one.
     EmptyBuffer();
+    m_bWriteFailed = false;
     return CFile::Open(path, flags & ~static_cast<unsigned>(typeText | typeBinary), pError);
 }
 
@@ -49,6 +50,7 @@ void CFileString::Write(const void* buffer, unsigned count)
     }
     catch (const CFileException&)
     {
+        m_bWriteFailed = true;
     }
 }
 
@@ -61,6 +63,7 @@ void CFileString::WriteAt(uint64_t offset, const void* buffer, unsigned count)
     }
     catch (const CFileException&)
     {
+        m_bWriteFailed = true;
     }
 }
 
@@ -73,6 +76,7 @@ void CFileString::WriteGatheredAt(uint64_t offset, std::span<const std::span<con
     }
     catch (const CFileException&)
     {
+        m_bWriteFailed = true;
     }
 }
 
@@ -100,6 +104,7 @@ void CFileString::Close()
     }
     catch (const CFileException&)
     {
+        m_bWriteFailed = true;
     }
 }
 

@@ -52,6 +52,9 @@ public:
     virtual void WriteString(const char* text);
     // As the text form; an empty string writes nothing.
     void WriteString(const std::string& text);
+    // Whether a write or the close failed since the file was opened: the file may not hold all
+    // that was written to it.
+    bool HasWriteFailed() const { return m_bWriteFailed; }
 
 protected:
     // Tops the buffer up from the file unless kRefillThreshold bytes are already buffered.
@@ -73,4 +76,5 @@ private:
     char m_buffer[kBufferSize];
     int32_t m_nReadPos = 0;
     int32_t m_nBuffered = 0;
+    bool m_bWriteFailed = false;
 };

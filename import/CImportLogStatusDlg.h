@@ -207,7 +207,8 @@ private:
         if (m_bTiming && m_hooks.TimingLog)
             Timing(fmt::sprintf(format, args...));
     }
-    bool WriteReport(const std::string& path);
+    // False when the report is not in the file whole; *pOpened tells whether the file was made.
+    bool WriteReport(const std::string& path, bool* pOpened);
 
     const AUTOMATION_SERVICES& m_services;
     IMPORT_LOG_HOOKS m_hooks;

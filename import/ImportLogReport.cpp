@@ -63,10 +63,11 @@ void CImportLogStatusDlg::SortReportList(std::vector<std::string>& list)
     list.erase(std::unique(list.begin(), list.end()), list.end());
 }
 
-bool CImportLogStatusDlg::WriteReport(const std::string& path)
+bool CImportLogStatusDlg::WriteReport(const std::string& path, bool* pOpened)
 {
     CFileString report;
-    if (!report.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive | CFile::typeText))
+    *pOpened = report.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive | CFile::typeText);
+    if (!*pOpened)
         return false;
     // Composed and written a piece at a time: a line at a time costs a system call per entry,
     // and a day's report of thousands of entries at once would take memory the program has not
@@ -99,7 +100,8 @@ bool CImportLogStatusDlg::WriteReport(const std::string& path)
     }
     report.WriteString(text);
     report.Close();
-    return true;
+    // A report the disk did not take whole (full, or a share gone) must not pass for one.
+    return !report.HasWriteFailed();
 }
 
 void CImportLogStatusDlg::Report()
@@ -117,10 +119,13 @@ void CImportLogStatusDlg::Report()
     }
     // A name of its own, so that two imports never share one temporary file.
     const std::string temporary = UniqueTemporaryReportPath(m_settings.strReportFileName);
-    const bool bWritten = WriteReport(temporary);
+    bool bOpened = false;
+    const bool bWritten = WriteReport(temporary, &bOpened);
     m_reportTimers.Mark(0);
-    if (!bWritten)
+    if (!bOpened)
         Message(ReportOpenErrorText(temporary, m_settings.nKind), "File Open Error");
+    else if (!bWritten)
+        Message(fmt::sprintf("Can't write the selected Report file \n%s.", temporary), "File Write Error");
     else if (m_bShowReport && m_hooks.ShowReport)
         m_hooks.ShowReport(fmt::sprintf("Import Log Report for log file: %s", m_strLogPath), temporary,
                            m_settings.strReportFileName, "Import Report");

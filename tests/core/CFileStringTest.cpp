@@ -8,7 +8,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <span>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -303,6 +305,50 @@ TEST_F(LineFileTest, FileErrorsBecomePlainResults)
     EXPECT_EQ(line.size(), CFileString::kBufferSize - sizeof buffer);
     EXPECT_FALSE(failing.ReadString(line));
     EXPECT_NO_THROW(failing.Close());
+    ::close(ownFd);
+}
+
+// A write the device refuses (a full disk) comes back as no exception, but is told afterwards,
+// after the close too, until the object opens a file again.
+TEST_F(LineFileTest, AWriteTheDeviceRefusesIsToldUntilTheNextOpen)
+{
+    const std::string path = Make("");
+    const uint8_t byte = 'x';
+    const std::span<const uint8_t> piece(&byte, 1);
+    const std::function<void(CFileString&)> writes[] = {
+        [](CFileString& file) { file.WriteString("lost\n"); },
+        [&](CFileString& file) { file.Write(&byte, 1); },
+        [&](CFileString& file) { file.WriteAt(0, &byte, 1); },
+        [&](CFileString& file) { file.WriteGatheredAt(0, std::span<const std::span<const uint8_t>>(&piece, 1)); },
+    };
+    for (size_t n = 0; n < std::size(writes); ++n)
+    {
+        SCOPED_TRACE(n);
+        CFileString file;
+        ASSERT_TRUE(file.Open(path, CFile::modeWrite));
+        writes[n](file);
+        file.Close();
+        EXPECT_FALSE(file.HasWriteFailed());
+
+        ASSERT_TRUE(file.Open("/dev/full", CFile::modeWrite));
+        EXPECT_FALSE(file.HasWriteFailed());
+        EXPECT_NO_THROW(writes[n](file));
+        EXPECT_TRUE(file.HasWriteFailed());
+        file.Close();
+        EXPECT_TRUE(file.HasWriteFailed());
+
+        ASSERT_TRUE(file.Open(path, CFile::modeWrite));
+        EXPECT_FALSE(file.HasWriteFailed());
+    }
+
+    // A close the system refuses (a share may report a lost write only then) is told as well;
+    // here the descriptor is one past any the process can hold.
+    CFileString file;
+    ASSERT_TRUE(file.Open(path, CFile::modeWrite));
+    const int ownFd = file.m_hFile;
+    file.m_hFile = static_cast<int>(::sysconf(_SC_OPEN_MAX));
+    EXPECT_NO_THROW(file.Close());
+    EXPECT_TRUE(file.HasWriteFailed());
     ::close(ownFd);
 }
 

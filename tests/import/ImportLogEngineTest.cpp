@@ -8,14 +8,43 @@
 
 #include <fmt/printf.h>
 
+#include <csignal>
 #include <random>
 #include <set>
+
+#include <sys/resource.h>
 
 namespace
 {
 
 class ImportLogEngineTest : public ImportRunFixture
 {
+};
+
+// While it stands no file of the process grows past the given size: a write that would fails
+// as on a full disk (the signal such a write raises is ignored meanwhile).
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
 };
 
 TEST_F(ImportLogEngineTest, TrafficFillsEachBreakByAirTimeAndASecondImportReplacesThePlays)
@@ -722,6 +751,42 @@ TEST_F(ImportLogEngineTest, ANulInACartCodeCutsOnlyItsOwnEntry)
     const std::string last = "Failed To Update Cart Codes:\r\n\r\n\f\r\n";
     ASSERT_GE(report.size(), last.size());
     EXPECT_EQ(report.substr(report.size() - last.size()), last);
+}
+
+// A report the disk does not take whole (here a file size limit stops it part-way, as a disk
+// that fills up would) is neither shown nor kept under its dated name: the import says so.
+TEST_F(ImportLogEngineTest, AReportTheDiskDoesNotTakeWholeIsNeitherShownNorKept)
+{
+    PutBreak(0, kTypeScheduledBreak, 10, 0, 0, 60, "Break");
+    std::vector<std::string> lines;
+    for (int n = 0; n < 3000; ++n)
+        lines.push_back(fmt::format("09:{:02}:{:02}   E{:04}", n / 60, n % 60, n));
+    const std::string log = WriteLog("day.log", lines);
+    for (const bool bShow : {true, false})
+    {
+        SCOPED_TRACE(bShow ? "shown" : "kept");
+        messages.clear();
+        auto pImport = Prepare(kImportTraffic, log);
+        pImport->m_bShowReport = bShow;
+        pImport->m_bSaveReport = !bShow;
+        pImport->m_settings.strReportFileName = folder.Path("Rep_Deck.txt");
+        {
+            const FileSizeLimit limit(20000);
+            RunToEnd(*pImport);
+        }
+        EXPECT_TRUE(report.empty()) << report.size();
+        EXPECT_FALSE(std::filesystem::exists(folder.Path("Rep_Deck.txt")));
+        ASSERT_EQ(messages.size(), 1u);
+        const std::string said = "File Write Error: Can't write the selected Report file \n" + folder.Dir().string() +
+                                 "/$$QVTempImportReport";
+        EXPECT_EQ(messages[0].rfind(said, 0), 0u) << messages[0];
+        for (const auto& entry : std::filesystem::directory_iterator(folder.Dir()))
+            EXPECT_EQ(entry.path().filename().string().find("$$QVTempImportReport"), std::string::npos);
+    }
+    // With room for it the same report is shown whole.
+    auto pImport = Prepare(kImportTraffic, log);
+    RunToEnd(*pImport);
+    EXPECT_GT(report.size(), 20000u);
 }
 
 TEST_F(ImportLogEngineTest, AnUnattendedImportKeepsTheDatedReportLocallyOrByFtp)
