@@ -5,46 +5,18 @@
 #include "audio/CAudioFileHeader.h"
 #include "core/FtpServerPeer.h"
 #include "platform/CFile.h"
+#include "support/FileSizeLimit.h"
 
 #include <fmt/printf.h>
 
-#include <csignal>
 #include <random>
 #include <set>
-
-#include <sys/resource.h>
 
 namespace
 {
 
 class ImportLogEngineTest : public ImportRunFixture
 {
-};
-
-// While it stands no file of the process grows past the given size: a write that would fails
-// as on a full disk (the signal such a write raises is ignored meanwhile).
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
 };
 
 TEST_F(ImportLogEngineTest, TrafficFillsEachBreakByAirTimeAndASecondImportReplacesThePlays)
