@@ -36,15 +36,13 @@ std::string LocalUrl(const std::string& path)
     return "file:" + ResolvePath(path);
 }
 
-// The MP3 demuxer for a file named .mp3 whose content starts as an MP3 does; none otherwise.
-const AVInputFormat* KnownMp3Format(const std::string& path)
+// Whether the file is named as an MP3; its audio's start is read into start then.
+bool ReadNamedMp3Start(const std::string& path, MP3_START& start)
 {
     constexpr std::string_view kExtension = ".mp3";
-    if (path.size() <= kExtension.size() ||
-        strcasecmp(path.c_str() + path.size() - kExtension.size(), kExtension.data()) != 0 ||
-        !StartsWithMp3Frames(path))
-        return nullptr;
-    return av_find_input_format("mp3");
+    return path.size() > kExtension.size() &&
+           strcasecmp(path.c_str() + path.size() - kExtension.size(), kExtension.data()) == 0 &&
+           ReadMp3Start(path, start);
 }
 } // namespace
 
@@ -71,7 +69,9 @@ bool CDecodeStream::CreateFromFile(const std::string& path)
     // An MP3 is opened as one without the probe, which would find the same by trying every format
     // the library reads on the file's start: that is near half of its open. Should that open
     // fail, the file is probed as any other.
-    const AVInputFormat* pMp3 = KnownMp3Format(path);
+    MP3_START mp3Start;
+    const bool bMp3Start = ReadNamedMp3Start(path, mp3Start);
+    const AVInputFormat* pMp3 = bMp3Start && StartsWithMp3Frames(mp3Start) ? av_find_input_format("mp3") : nullptr;
     bool bOpened = pMp3 && pImpl->Open(url, pMp3, Options(kFileProtocols));
     if (!bOpened)
     {
@@ -81,7 +81,7 @@ bool CDecodeStream::CreateFromFile(const std::string& path)
     }
     // Modules are left to LoadModule, which renders them at the engine's rate.
     if (!bOpened || pImpl->IsModuleFormat() ||
-        !pImpl->MeasureFileLength(path))
+        !pImpl->MeasureFileLength(path, bMp3Start ? &mp3Start : nullptr))
         return false;
     m_pImpl = std::move(pImpl);
     return true;

@@ -121,7 +121,7 @@ bool CDecodeStream::Impl::IsModuleFormat() const
     return std::strcmp(name, "libopenmpt") == 0 || std::strcmp(name, "libmodplug") == 0;
 }
 
-bool CDecodeStream::Impl::MeasureFileLength(const std::string& path)
+bool CDecodeStream::Impl::MeasureFileLength(const std::string& path, const MP3_START* pMp3Start)
 {
     if (pFormat->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE)
     {
@@ -131,7 +131,7 @@ bool CDecodeStream::Impl::MeasureFileLength(const std::string& path)
         return Seek(0);
     }
     if (std::strcmp(pFormat->iformat->name, "mp3") == 0)
-        lengthFrames = std::max<int64_t>(lengthFrames - Mp3GaplessTrim(path), 0);
+        lengthFrames = std::max<int64_t>(lengthFrames - Mp3GaplessTrim(path, pMp3Start), 0);
     return true;
 }
 
@@ -157,7 +157,7 @@ int64_t CDecodeStream::Impl::CountPacketFrames()
     return std::max<int64_t>(FramesOf(stream, duration, frequency) + unstampedFrames - skippedFrames, 0);
 }
 
-int64_t CDecodeStream::Impl::Mp3GaplessTrim(const std::string& path) const
+int64_t CDecodeStream::Impl::Mp3GaplessTrim(const std::string& path, const MP3_START* pMp3Start) const
 {
     // The demuxer starts a stream whose LAME tag it honours at the encoder delay (with the
     // decoder's), and the decoder drops that much; the end padding it drops comes from the tag.
@@ -165,7 +165,7 @@ int64_t CDecodeStream::Impl::Mp3GaplessTrim(const std::string& path) const
     if (stream.start_time == AV_NOPTS_VALUE || stream.start_time <= 0)
         return 0;
     const int64_t delay = FramesOf(stream, stream.start_time, frequency);
-    return delay + std::max(ReadMp3EndPadding(path) - kMp3DecoderDelay, 0);
+    return delay + std::max(ReadMp3EndPadding(path, pMp3Start) - kMp3DecoderDelay, 0);
 }
 
 bool CDecodeStream::Impl::DecodeMore(uint8_t* out, unsigned room, unsigned* pWritten)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "audio/CDecodeStream.h"
+#include "audio/Mp3InfoTag.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -27,8 +28,9 @@ struct CDecodeStream::Impl
     bool IsModuleFormat() const;
     // For a local file, makes the length what the stream decodes to where the demuxer's figure is
     // not: an estimate from the bit rate becomes a count of the packets, and an MP3's encoder delay
-    // and padding come off. False when the file cannot be read from its start again.
-    bool MeasureFileLength(const std::string& path);
+    // and padding come off (from the start of its audio, when that was read already). False when
+    // the file cannot be read from its start again.
+    bool MeasureFileLength(const std::string& path, const MP3_START* pMp3Start);
     int BytesPerFrame() const { return channels * 2; }
 
     // Decodes the next frame of the track: straight into out when all it can give fits in room
@@ -64,7 +66,7 @@ private:
     // Reads every packet of the track to its end; the frames they decode to.
     int64_t CountPacketFrames();
     // The frames an MP3 decodes to fewer than its declared duration.
-    int64_t Mp3GaplessTrim(const std::string& path) const;
+    int64_t Mp3GaplessTrim(const std::string& path, const MP3_START* pMp3Start) const;
     bool Convert(const AVFrame& frame, uint8_t* out, unsigned room, unsigned& written);
     // Whether the frame's samples go out at their rate and layout, only their format changed.
     bool IsCopyable(const AVFrame& frame) const;

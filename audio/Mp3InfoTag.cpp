@@ -21,7 +21,7 @@ constexpr unsigned kFrameRoom = 4096;
 // The longest layer III frame (320 kbit/s at 32 kHz, or 160 at 8, with its padding byte).
 constexpr unsigned kLongestFrame = 1441;
 // What is read of the search window first.
-constexpr unsigned kFirstReadBytes = 8192;
+constexpr unsigned kFirstReadBytes = MP3_START::kBytes;
 // The frames of the run that tells an MP3 at its start.
 constexpr int kFramesAtStart = 4;
 
@@ -128,30 +128,48 @@ int EndPaddingOfInfoFrame(std::span<const uint8_t> frameBytes, const LAYER3_FRAM
 }
 } // namespace
 
-int ReadMp3EndPadding(const std::string& path)
+bool ReadMp3Start(const std::string& path, MP3_START& start)
 {
+    CFile file;
+    if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone))
+        return false;
+    try
+    {
+        start.nOffset = SkipId3Tags(file);
+        if (file.Seek(static_cast<int64_t>(start.nOffset), CFile::begin) != start.nOffset)
+            return false;
+        start.nRead = file.Read(start.bytes.data(), kFirstReadBytes);
+        return true;
+    }
+    catch (const CFileException&)
+    {
+        return false;
+    }
+}
+
+int ReadMp3EndPadding(const std::string& path, const MP3_START* pStart)
+{
+    MP3_START read;
+    if (!pStart && !ReadMp3Start(path, read))
+        return -1;
+    const MP3_START& start = pStart ? *pStart : read;
+    // The first frame is nearly always right after the tags: the start of the search window is
+    // read first, and the whole of it only when that does not settle where the frame is.
+    LAYER3_FRAME frame;
+    const uint8_t* pFrame = FindFirstFrame(std::span<const uint8_t>(start.bytes.data(), start.nRead), frame);
+    if (pFrame && (start.nRead < kFirstReadBytes || IsSettledWithin(pFrame - start.bytes.data(), kFirstReadBytes)))
+        return EndPaddingOfInfoFrame(std::span<const uint8_t>(pFrame, frame.length), frame);
+    if (start.nRead < kFirstReadBytes)
+        return -1;
     CFile file;
     if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone))
         return -1;
     try
     {
-        const uint64_t start = SkipId3Tags(file);
-        if (file.Seek(static_cast<int64_t>(start), CFile::begin) != start)
-            return -1;
-        // The first frame is nearly always right after the tags: the start of the search window
-        // is read first, and the whole of it only when that does not settle where the frame is.
-        std::array<uint8_t, kFirstReadBytes> first;
-        const unsigned nFirst = file.Read(first.data(), kFirstReadBytes);
-        LAYER3_FRAME frame;
-        const uint8_t* pFrame = FindFirstFrame(std::span<const uint8_t>(first.data(), nFirst), frame);
-        if (pFrame && (nFirst < kFirstReadBytes || IsSettledWithin(pFrame - first.data(), kFirstReadBytes)))
-            return EndPaddingOfInfoFrame(std::span<const uint8_t>(pFrame, frame.length), frame);
-        if (nFirst < kFirstReadBytes)
+        if (file.Seek(static_cast<int64_t>(start.nOffset), CFile::begin) != start.nOffset)
             return -1;
         std::vector<uint8_t> bytes(kFrameSearchBytes + kFrameRoom);
-        std::memcpy(bytes.data(), first.data(), kFirstReadBytes);
-        bytes.resize(kFirstReadBytes +
-                     file.Read(bytes.data() + kFirstReadBytes, static_cast<unsigned>(bytes.size() - kFirstReadBytes)));
+        bytes.resize(file.Read(bytes.data(), static_cast<unsigned>(bytes.size())));
         pFrame = FindFirstFrame(bytes, frame);
         if (!pFrame)
             return -1;
@@ -163,35 +181,27 @@ int ReadMp3EndPadding(const std::string& path)
     }
 }
 
+bool StartsWithMp3Frames(const MP3_START& start)
+{
+    const std::array<uint8_t, kFirstReadBytes>& bytes = start.bytes;
+    size_t at = 0;
+    for (int n = 0; n < kFramesAtStart; ++n)
+    {
+        LAYER3_FRAME frame;
+        if (at + 4 > start.nRead || !ParseLayer3Header(&bytes[at], frame))
+            return false;
+        // The version and rate of the first frame.
+        constexpr uint8_t kVersionBits = 0x18;
+        constexpr uint8_t kRateBits = 0x0C;
+        if (((bytes[at + 1] ^ bytes[1]) & kVersionBits) != 0 || ((bytes[at + 2] ^ bytes[2]) & kRateBits) != 0)
+            return false;
+        at += frame.length;
+    }
+    return true;
+}
+
 bool StartsWithMp3Frames(const std::string& path)
 {
-    CFile file;
-    if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone))
-        return false;
-    try
-    {
-        const uint64_t start = SkipId3Tags(file);
-        if (file.Seek(static_cast<int64_t>(start), CFile::begin) != start)
-            return false;
-        std::array<uint8_t, kFirstReadBytes> bytes;
-        const unsigned nRead = file.Read(bytes.data(), kFirstReadBytes);
-        size_t at = 0;
-        for (int n = 0; n < kFramesAtStart; ++n)
-        {
-            LAYER3_FRAME frame;
-            if (at + 4 > nRead || !ParseLayer3Header(&bytes[at], frame))
-                return false;
-            // The version and rate of the first frame.
-            constexpr uint8_t kVersionBits = 0x18;
-            constexpr uint8_t kRateBits = 0x0C;
-            if (((bytes[at + 1] ^ bytes[1]) & kVersionBits) != 0 || ((bytes[at + 2] ^ bytes[2]) & kRateBits) != 0)
-                return false;
-            at += frame.length;
-        }
-        return true;
-    }
-    catch (const CFileException&)
-    {
-        return false;
-    }
+    MP3_START start;
+    return ReadMp3Start(path, start) && StartsWithMp3Frames(start);
 }
