@@ -54,11 +54,15 @@ CDecodeStream::Impl::~Impl()
     av_channel_layout_uninit(&m_inLayout);
 }
 
-bool CDecodeStream::Impl::Open(const std::string& url, const AVInputFormat* pForced, AVDictionary* options)
+bool CDecodeStream::Impl::Open(const std::string& url, const AVInputFormat* pForced, AVDictionary* options,
+                               const MP3_START* pMp3Start)
 {
     const int opened = avformat_open_input(&pFormat, url.c_str(), pForced, &options);
     av_dict_free(&options);
-    if (opened < 0 || avformat_find_stream_info(pFormat, nullptr) < 0)
+    if (opened < 0)
+        return false;
+    const bool bMp3Format = pMp3Start && TakeMp3Format(*pMp3Start);
+    if (!bMp3Format && avformat_find_stream_info(pFormat, nullptr) < 0)
         return false;
     if (!OpenDecoder())
         return false;
@@ -68,10 +72,40 @@ bool CDecodeStream::Impl::Open(const std::string& url, const AVInputFormat* pFor
         lengthFrames = FramesOf(stream, stream.duration, frequency);
     else if (pFormat->duration != AV_NOPTS_VALUE && pFormat->duration > 0)
         lengthFrames = av_rescale(pFormat->duration, frequency, AV_TIME_BASE);
+    // Without the stream-info pass nothing estimated the length: an MP3 without a frame count in
+    // its Xing or VBRI frame has none, where the pass would have taken one from its bit rate.
+    m_bLengthEstimated = bMp3Format ? lengthFrames == 0
+                                    : pFormat->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE;
     pPacket = av_packet_alloc();
     pFrame = av_frame_alloc();
     MeasureBlocks();
     return pPacket && pFrame;
+}
+
+bool CDecodeStream::Impl::TakeMp3Format(const MP3_START& start)
+{
+    // The reader makes one track of the frames (an ID3 tag's pictures become tracks of their own)
+    // and leaves the file at its first frame, past a Xing/Info frame and past a first frame whose
+    // channel mode the next one does not share. The stream-info pass takes that frame's format.
+    AVStream* pTrack = nullptr;
+    for (unsigned i = 0; i < pFormat->nb_streams; ++i)
+    {
+        if (pFormat->streams[i]->codecpar->codec_type != AVMEDIA_TYPE_AUDIO)
+            continue;
+        if (pTrack)
+            return false;
+        pTrack = pFormat->streams[i];
+    }
+    MP3_FRAME_FORMAT format;
+    if (!pTrack || pTrack->codecpar->codec_id != AV_CODEC_ID_MP3 ||
+        !ReadLayer3FormatAt(start, static_cast<uint64_t>(avio_tell(pFormat->pb)), format))
+        return false;
+    AVCodecParameters& codec = *pTrack->codecpar;
+    codec.sample_rate = format.nRate;
+    av_channel_layout_uninit(&codec.ch_layout);
+    av_channel_layout_default(&codec.ch_layout, format.nChannels);
+    codec.frame_size = format.nFrameSamples;
+    return true;
 }
 
 void CDecodeStream::Impl::MeasureBlocks()
@@ -123,7 +157,7 @@ bool CDecodeStream::Impl::IsModuleFormat() const
 
 bool CDecodeStream::Impl::MeasureFileLength(const std::string& path, const MP3_START* pMp3Start)
 {
-    if (pFormat->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE)
+    if (m_bLengthEstimated)
     {
         // The bit rate of the first frames says little about a VBR file, or about one whose frames
         // are shorter than its nominal rate. Counting reads the file but decodes nothing.

@@ -23,8 +23,10 @@ struct CDecodeStream::Impl
     Impl(const Impl&) = delete;
     Impl& operator=(const Impl&) = delete;
 
-    // Opens the source and its best audio track; false leaves the object to be deleted.
-    bool Open(const std::string& url, const AVInputFormat* pForced, AVDictionary* options);
+    // Opens the source and its best audio track; false leaves the object to be deleted. The start
+    // of an MP3's audio, read already, is given with the MP3 reader forced on it.
+    bool Open(const std::string& url, const AVInputFormat* pForced, AVDictionary* options,
+              const MP3_START* pMp3Start = nullptr);
     bool IsModuleFormat() const;
     // For a local file, makes the length what the stream decodes to where the demuxer's figure is
     // not: an estimate from the bit rate becomes a count of the packets, and an MP3's encoder delay
@@ -62,6 +64,9 @@ struct CDecodeStream::Impl
     bool bAtStart = true;
 
 private:
+    // Gives an MP3's track the format of its first frame, which the stream-info pass would find by
+    // reading and decoding the first packets; false when the frame is not in the start read.
+    bool TakeMp3Format(const MP3_START& start);
     bool OpenDecoder();
     // Reads every packet of the track to its end; the frames they decode to.
     int64_t CountPacketFrames();
@@ -92,6 +97,8 @@ private:
     AVChannelLayout m_inLayout{};
     int m_nInFormat = -1;
     int m_nInRate = 0;
+    // The length is only an estimate from the bit rate.
+    bool m_bLengthEstimated = false;
     // A track stored as equal blocks back to back, each decoding to the same count of frames (the
     // ADPCM of a WAV): the bytes and frames of one, and the byte the first starts at (-1 until
     // known). No blocks: 0 frames.

@@ -40,6 +40,7 @@ constexpr std::array<const char*, 3> kGaplessEncoders = {"LAME", "Lavf", "Lavc"}
 struct LAYER3_FRAME
 {
     unsigned length = 0;
+    int rate = 0;
     bool bMpeg1 = false;
     bool bMono = false;
 };
@@ -62,9 +63,9 @@ bool ParseLayer3Header(const uint8_t* p, LAYER3_FRAME& frame)
         bitrateIndex == 15 || rateIndex == 3)
         return false;
     frame.bMpeg1 = version == 3;
-    const int rate = kRates[rateIndex] >> (frame.bMpeg1 ? 0 : version == 2 ? 1 : 2);
+    frame.rate = kRates[rateIndex] >> (frame.bMpeg1 ? 0 : version == 2 ? 1 : 2);
     const int kbps = (frame.bMpeg1 ? kKbpsMpeg1 : kKbpsMpeg2)[bitrateIndex];
-    frame.length = static_cast<unsigned>((frame.bMpeg1 ? 144000 : 72000) * kbps / rate + ((p[2] >> 1) & 1));
+    frame.length = static_cast<unsigned>((frame.bMpeg1 ? 144000 : 72000) * kbps / frame.rate + ((p[2] >> 1) & 1));
     frame.bMono = (p[3] >> 6) == 3;
     return true;
 }
@@ -204,4 +205,17 @@ bool StartsWithMp3Frames(const std::string& path)
 {
     MP3_START start;
     return ReadMp3Start(path, start) && StartsWithMp3Frames(start);
+}
+
+bool ReadLayer3FormatAt(const MP3_START& start, uint64_t filePosition, MP3_FRAME_FORMAT& format)
+{
+    LAYER3_FRAME frame;
+    if (filePosition < start.nOffset || filePosition - start.nOffset + 4 > start.nRead ||
+        !ParseLayer3Header(&start.bytes[filePosition - start.nOffset], frame))
+        return false;
+    format.nRate = frame.rate;
+    format.nChannels = frame.bMono ? 1 : 2;
+    // Layer III frames of MPEG-2 and 2.5 hold half the samples of MPEG-1's.
+    format.nFrameSamples = frame.bMpeg1 ? 1152 : 576;
+    return true;
 }

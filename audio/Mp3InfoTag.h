@@ -26,3 +26,14 @@ int ReadMp3EndPadding(const std::string& path, const MP3_START* pStart = nullptr
 // rate, each where the one before ends: what a probe of its content finds MP3 by.
 bool StartsWithMp3Frames(const MP3_START& start);
 bool StartsWithMp3Frames(const std::string& path);
+
+// The format of a layer III frame, as its header gives it.
+struct MP3_FRAME_FORMAT
+{
+    int nRate = 0;
+    int nChannels = 0;
+    int nFrameSamples = 0;
+};
+// The format of the layer III frame whose header lies at this byte of the file; false when the
+// start read holds no such header there.
+bool ReadLayer3FormatAt(const MP3_START& start, uint64_t filePosition, MP3_FRAME_FORMAT& format);

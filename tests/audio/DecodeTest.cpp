@@ -242,6 +242,84 @@ TEST_F(DecodeTest, JoinedMp3sWhoseRateChangesBackAndForthDecodeAsTheFfmpegToolDe
         << "the first difference at frame " << (differs.first - pcm.begin()) / 4;
 }
 
+// An MP3 opens with its track's format taken from the frame the reader starts at; the same bytes
+// under a name that is probed open as any other file. Both give the same format, length, audio and
+// seeks, whatever the encoding, the tags and the first frames.
+TEST_F(DecodeTest, AnMp3OpensAsTheSameFileProbedOpens)
+{
+    const std::string tone = "-f lavfi -i \"aevalsrc=0.8*sin(2*PI*440*t)|0.6*sin(2*PI*1234*t):s=44100:d=3\" ";
+    // Bare frames at 48 kHz, where none is padded: 384 bytes a stereo one at 128 kbit/s, 192 a
+    // mono one at 64.
+    const std::string bare = tone + "-ar 48000 -write_xing 0 -id3v2_version 0 -c:a libmp3lame ";
+    const std::string stereo = Path("bare-stereo48.mp3");
+    const std::string mono = Path("bare-mono48.mp3");
+    ASSERT_TRUE(RunFfmpeg(bare + "-b:a 128k \"" + stereo + "\""));
+    ASSERT_TRUE(RunFfmpeg(bare + "-ac 1 -b:a 64k \"" + mono + "\""));
+    const std::string stereoFrames = ReadFileBytes(stereo);
+    const std::string monoFrames = ReadFileBytes(mono);
+    // The reader passes over a first frame whose channel mode the next one does not share.
+    WriteFileBytes(Path("mono-frame-then-stereo.mp3"), monoFrames.substr(0, 192) + stereoFrames);
+    WriteFileBytes(Path("stereo-frame-then-mono.mp3"), stereoFrames.substr(0, 384) + monoFrames);
+    WriteFileBytes(Path("two-mono-frames-then-stereo.mp3"), monoFrames.substr(0, 384) + stereoFrames);
+    const struct
+    {
+        const char* file;
+        std::string arguments; // for the ffmpeg tool, the file's path after them; empty: made above
+        int rate;
+        int channels;
+    } cases[] = {
+        {"mono.mp3", tone + "-ac 1 -c:a libmp3lame", 44100, 1},
+        {"vbr22.mp3", tone + "-ar 22050 -c:a libmp3lame -q:a 3", 22050, 2},
+        {"cbr24.mp3", tone + "-ar 24000 -c:a libmp3lame -b:a 64k", 24000, 2},
+        {"cbr32.mp3", tone + "-ar 32000 -c:a libmp3lame -b:a 96k", 32000, 2},
+        {"vbr48.mp3", tone + "-ar 48000 -c:a libmp3lame -q:a 2", 48000, 2},
+        {"mpeg25.mp3", tone + "-ac 1 -ar 11025 -c:a libmp3lame", 11025, 1},
+        // No frame count: the length is counted.
+        {"vbr-without-xing.mp3", tone + "-c:a libmp3lame -q:a 4 -write_xing 0", 44100, 2},
+        {"cbr-without-tags.mp3", tone + "-c:a libmp3lame -b:a 128k -write_xing 0 -id3v2_version 0", 44100, 2},
+        // The picture of the ID3 tag is a track of its own.
+        {"cover.mp3",
+         tone + "-f lavfi -i testsrc2=s=320x240:d=1 -map 0:a -map 1:v -frames:v 1 -c:v png "
+                "-disposition:v attached_pic -c:a libmp3lame",
+         44100, 2},
+        {"mono-frame-then-stereo.mp3", "", 48000, 2},
+        {"stereo-frame-then-mono.mp3", "", 48000, 1},
+        {"two-mono-frames-then-stereo.mp3", "", 48000, 1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        const std::string path = Path(c.file);
+        if (!c.arguments.empty())
+            ASSERT_TRUE(RunFfmpeg(c.arguments + " \"" + path + "\""));
+        const std::string probedPath = path + ".probed";
+        WriteFileBytes(probedPath, ReadFileBytes(path));
+        CDecodeStream named;
+        CDecodeStream probed;
+        ASSERT_TRUE(named.Create(path));
+        ASSERT_TRUE(probed.Create(probedPath));
+        EXPECT_EQ(named.GetInfo().frequency, c.rate);
+        EXPECT_EQ(named.GetInfo().channels, c.channels);
+        EXPECT_EQ(probed.GetInfo().frequency, c.rate);
+        EXPECT_EQ(probed.GetInfo().channels, c.channels);
+        EXPECT_EQ(named.GetLength(), probed.GetLength());
+        EXPECT_GT(named.GetLength(), 0u);
+
+        const std::string pcm = DecodeAll(named, 4096);
+        const std::string probedPcm = DecodeAll(probed, 4096);
+        EXPECT_EQ(pcm.size(), probedPcm.size());
+        EXPECT_TRUE(pcm == probedPcm);
+        const unsigned frameBytes = 2u * static_cast<unsigned>(c.channels);
+        for (const uint64_t frame : {uint64_t(c.rate) + 123, uint64_t(2 * c.rate) + 7, uint64_t(0)})
+        {
+            SCOPED_TRACE(frame);
+            EXPECT_TRUE(named.SetPosition(frame * frameBytes));
+            EXPECT_TRUE(probed.SetPosition(frame * frameBytes));
+            EXPECT_TRUE(DecodeAll(named, 4096) == DecodeAll(probed, 4096));
+        }
+    }
+}
+
 TEST_F(DecodeTest, SetPositionStartsTheNextReadAtThatByte)
 {
     const std::string expected = ExpectedPcm(2, 16);
