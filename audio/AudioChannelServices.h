@@ -9,6 +9,7 @@ class CAudioObject;
 
 class CAudioFileHeaderCache;
 class CAudioTraceLog;
+class FILL_WORKERS;
 class IAudioDevices;
 class IHdRadioPsdSender;
 
@@ -41,6 +42,8 @@ struct AUDIO_CHANNEL_SERVICES
     CAudioTraceLog* pTrace = nullptr;              // the audio trace ("&Media Log"); none: no lines
     FREED_MEMORY_HAND_BACK* pFreedMemory = nullptr; // the program's; none: the channel keeps its own
     HELD_OUTPUTS* pHeldOutputs = nullptr;          // the program's; none: a held device is kept
+    // The program's; none: a start writes its whole first fill before its device starts.
+    FILL_WORKERS* pFillWorkers = nullptr;
     // [Audio] "Audio Buffers Initially Read": buffers written (plus one) before play starts.
     int nBuffersInitiallyRead = 12;
     // A WAV file whose RIFF size claims more than its length ends where the file ends (the

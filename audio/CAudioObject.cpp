@@ -111,6 +111,8 @@ bool CAudioObject::IsWaveLoaded()
 bool CAudioObject::Open(const std::string& path)
 {
     WriteTrace(fmt::sprintf("Open Device: %d", DeviceNumberShown()));
+    // A worker still writing the last cut's first fill stops before anything of it changes.
+    FinishFillJob(true);
     m_nState = 0;
     // Named first, so that a status text of a failed open names this file.
     m_strFile = path;

@@ -2,6 +2,7 @@
 
 #include "audio/AudioChannelServices.h"
 #include "audio/CAudioRiffFile.h"
+#include "audio/FillWorkers.h"
 #include "audio/WaveFormat.h"
 #include "platform/AudioDevices.h"
 
@@ -32,7 +33,9 @@ struct CAudioObjectTime
 // The channel keeps a ring of about 32 KB buffers on the device; the device hands each played
 // buffer back on its own thread, where the channel only posts WM_AUDIO_FILL_OUT_BUF to its
 // owner, and the owner calls AudioOutFillBuffers(101) on its user-interface thread. Everything
-// but that callback runs on the user-interface thread; one owner drives a channel.
+// but that callback runs on the user-interface thread; one owner drives a channel. With the
+// program's fill workers, the rest of a decoded cut's first fill is written on one of them while
+// the device plays the first part (see StartFillJob).
 class CAudioObject
 {
 public:
@@ -96,8 +99,9 @@ public:
     // been read again since, and found another format.
     bool IsHeldReadAsNow();
     bool IsPrefillPending() const { return m_bPrefillPending; }
-    // The file is read up to its end: what is left of it is on the device.
-    bool HasReadAll() const { return m_n64Position >= m_lEndSample; }
+    // The file is read up to its end: what is left of it is on the device. Not while the rest
+    // of the first fill is still to be written.
+    bool HasReadAll() const { return !m_pFillJob && m_n64Position >= m_lEndSample; }
 
     bool IsPlaying() const { return (ShownState() & AO_PLAYING) != 0; }
     bool IsPaused() const { return (ShownState() & AO_PAUSED) != 0; }
@@ -188,6 +192,25 @@ private:
     // Reads the next stretch of the source into the buffer: the bytes read, 0 when the data
     // ran out, -1 when a decode stream has nothing more to give.
     int64_t ReadSource(OUT_BUFFER& buffer, uint32_t nBytes);
+    enum class WRITTEN
+    {
+        kAll,      // as far as the request goes, or the data's end
+        kBudget,   // stopped at nBudget buffers of a prefill, short of the whole
+        kRefused,  // the device refused a buffer
+    };
+    // Reads the source into the free buffers of the ring and queues them: a prefill up to
+    // nBudget buffers or the first fill's count, a top-up a few; stops between buffers once
+    // pCancel is set.
+    WRITTEN WriteBuffers(int requestCode, int nBudget, bool bTopUp, const std::atomic<bool>* pCancel);
+    // The buffers a cold start of a decoded cut writes itself, before a worker takes over the
+    // rest of its first fill; 0: it writes it all (no workers, or the first fill is no longer).
+    int FirstPartBuffers() const;
+    // Hands the rest of the first fill to a worker: while it runs the worker alone reads the
+    // decoder and writes the ring, the position and the levels.
+    void StartFillJob();
+    // Returns once the worker's part no longer runs, cut short (or dropped unrun) when bCancel.
+    // A buffer the device refused it is kept for the next refill to tell.
+    void FinishFillJob(bool bCancel);
     // The refill's last step for a decoded source: the length found replaces the expected one.
     void SettleDecodedLength();
     void Post(unsigned nMessage);
@@ -245,6 +268,10 @@ private:
     int64_t m_n64PlayedCounts = 0;
     int m_nRemainingAtPause = 0;
     std::atomic<bool> m_bFilling{false};
+    // The rest of the first fill on a worker; whether the device refused a buffer of it, read
+    // once the job has ended.
+    std::shared_ptr<FILL_WORKERS::JOB> m_pFillJob;
+    bool m_bFillRefused = false;
     // Held: prepared ahead, not started (see PrepareHeld). The prefill writes at most
     // m_nPrefillBudget buffers a call; pending: it stopped there, short of the whole prefill.
     bool m_bHeld = false;

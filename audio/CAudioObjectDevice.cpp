@@ -28,6 +28,12 @@ constexpr int kRefillBuffersAtOnce = 4;
 // The least a refill counts as a prefill's worth: the usual prefill's, some two seconds. A station
 // that prefills fewer to start sooner still has its ring filled at the first refill.
 constexpr int kTopUpFloorBuffers = 12;
+// The least a start writes itself before a worker writes the rest of its first fill: the device
+// plays it while the worker writes the rest, which takes a small part of that even behind the
+// rests of fifty other starts. At least two buffers, so that the first one played back comes
+// while the device still has one to play, and its refill, which waits for the rest, is in time.
+constexpr int kFirstPartLeastBuffers = 2;
+constexpr int64_t kFirstPartMs = 300;
 } // namespace
 
 int CAudioObject::BufferBytes() const
@@ -168,6 +174,9 @@ void CAudioObject::AudioOutCloseDevice()
 
 bool CAudioObject::AudioOutFillBuffers(int requestCode)
 {
+    // A refill goes on from where the rest of the first fill ends, in the ring's order.
+    FinishFillJob(false);
+    const bool bRestRefused = std::exchange(m_bFillRefused, false);
     m_n64LastFillTick = static_cast<int64_t>(NowTick());
     WriteTrace(fmt::sprintf("AudioOutFillBuffers: Device: %d, n64Now: %d", DeviceNumberShown(),
                             static_cast<long long>(NowTick())));
@@ -180,24 +189,44 @@ bool CAudioObject::AudioOutFillBuffers(int requestCode)
     if (m_bHeld && requestCode != kRequestPrefill)
         return true;
     m_bFilling = true;
-    const uint32_t nBufferFrames = static_cast<uint32_t>(BufferBytes() / m_nBlockAlign);
-    int nWritten = 0;
     // With the device holding a prefill's worth, a refill tops up a few buffers at a time: the
     // device hands one back in some 190 ms, far slower than a few fill, and channels started
     // together then do not all decode the rest of their cuts on the same tick. With less, it
     // fills every free buffer.
     const bool bTopUp = requestCode == kRequestRefill &&
                         m_nBuffersQueued >= std::max(m_services.nBuffersInitiallyRead, kTopUpFloorBuffers);
-    m_bPrefillPending = false;
+    // A buffer refused while a worker wrote is told here, as one refused by this refill.
+    const WRITTEN written =
+        bRestRefused ? WRITTEN::kRefused : WriteBuffers(requestCode, m_nPrefillBudget, bTopUp, nullptr);
+    m_bPrefillPending = written == WRITTEN::kBudget;
+    if (written == WRITTEN::kRefused)
+    {
+        WriteTrace("ERROR:\tAudioOutFillBuffers\t- Write\terror.");
+        LogMMError(kAudioInvalidParam);
+        m_bFilling = false;
+        return false;
+    }
+    if (m_nBuffersQueued == 0 && !m_bPrefillPending)
+    {
+        Post(m_nFillInBufMessage);
+        if (m_bUseBass)
+            SettleDecodedLength();
+    }
+    m_bFilling = false;
+    return true;
+}
+
+CAudioObject::WRITTEN CAudioObject::WriteBuffers(int requestCode, int nBudget, bool bTopUp,
+                                                 const std::atomic<bool>* pCancel)
+{
+    const uint32_t nBufferFrames = static_cast<uint32_t>(BufferBytes() / m_nBlockAlign);
+    int nWritten = 0;
     while (m_hWaveOut && m_nBuffersQueued < m_nBuffersAllocated)
     {
-        if (!(m_nState & AO_PLAYING) || m_lEndSample <= m_n64Position)
+        if (!(m_nState & AO_PLAYING) || m_lEndSample <= m_n64Position || (pCancel && *pCancel))
             break;
-        if (requestCode == kRequestPrefill && nWritten >= m_nPrefillBudget)
-        {
-            m_bPrefillPending = true;
-            break;
-        }
+        if (requestCode == kRequestPrefill && nWritten >= nBudget)
+            return WRITTEN::kBudget;
         if (bTopUp && nWritten >= kRefillBuffersAtOnce)
             break;
         const uint32_t nFrames = static_cast<uint32_t>(std::min<int64_t>(m_lEndSample - m_n64Position, nBufferFrames));
@@ -222,24 +251,44 @@ bool CAudioObject::AudioOutFillBuffers(int requestCode)
         if (!m_hWaveOut->AddBuffer(&buffer.header))
         {
             --m_nBuffersQueued;
-            WriteTrace("ERROR:\tAudioOutFillBuffers\t- Write\terror.");
-            LogMMError(kAudioInvalidParam);
-            m_bFilling = false;
-            return false;
+            return WRITTEN::kRefused;
         }
         m_nNextBuffer = (m_nNextBuffer + 1) % m_nBuffersAllocated;
         ++nWritten;
         if (requestCode == kRequestPrefill && m_nBuffersQueued > m_services.nBuffersInitiallyRead)
             break;
     }
-    if (m_nBuffersQueued == 0 && !m_bPrefillPending)
-    {
-        Post(m_nFillInBufMessage);
-        if (m_bUseBass)
-            SettleDecodedLength();
-    }
-    m_bFilling = false;
-    return true;
+    return WRITTEN::kAll;
+}
+
+int CAudioObject::FirstPartBuffers() const
+{
+    if (!m_services.pFillWorkers || !m_bUseBass || m_bHeld || m_nPrefillBudget != kMaxBuffers)
+        return 0;
+    // Whole buffers of at least kFirstPartMs at the cut's own rate and frame size.
+    const int64_t nBytes = static_cast<int64_t>(m_nSampleRate) * m_nBlockAlign * kFirstPartMs / 1000;
+    const int64_t nBuffers = std::max<int64_t>(kFirstPartLeastBuffers, (nBytes + BufferBytes() - 1) / BufferBytes());
+    const int nWholeFill = std::min(m_services.nBuffersInitiallyRead + 1, m_nBuffersAllocated);
+    return nBuffers < nWholeFill ? static_cast<int>(nBuffers) : 0;
+}
+
+void CAudioObject::StartFillJob()
+{
+    m_bFillRefused = false;
+    m_pFillJob = m_services.pFillWorkers->Submit([this](const std::atomic<bool>& bCancel) {
+        m_bFillRefused = WriteBuffers(kRequestPrefill, kMaxBuffers, false, &bCancel) == WRITTEN::kRefused;
+    });
+}
+
+void CAudioObject::FinishFillJob(bool bCancel)
+{
+    if (!m_pFillJob)
+        return;
+    m_services.pFillWorkers->Finish(*m_pFillJob, bCancel);
+    m_pFillJob.reset();
+    // A cut let go takes its refused buffer with it.
+    if (bCancel)
+        m_bFillRefused = false;
 }
 
 void CAudioObject::ListHeld(bool bListed)

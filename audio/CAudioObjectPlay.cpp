@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <thread>
+#include <utility>
 
 namespace
 {
@@ -89,7 +90,19 @@ bool CAudioObject::AudioPrepareToPlay(int32_t start, int32_t end)
         m_hStream->SetPosition(startByte);
     }
 
-    if (AudioOutFillBuffers(kRequestPrefill))
+    // With workers, a start of a decoded cut writes a first part itself and leaves the rest of
+    // its first fill to a worker: its device starts as soon, with that much to play meanwhile.
+    const int nFirstPart = FirstPartBuffers();
+    if (nFirstPart > 0)
+        m_nPrefillBudget = nFirstPart;
+    const bool bFilled = AudioOutFillBuffers(kRequestPrefill);
+    if (nFirstPart > 0)
+    {
+        m_nPrefillBudget = kMaxBuffers;
+        if (bFilled && std::exchange(m_bPrefillPending, false))
+            StartFillJob();
+    }
+    if (bFilled)
     {
         WriteTrace(fmt::sprintf("AudioPrepareToPlay End m_lEndSample: %d\n", m_lEndSample));
         return true;
@@ -196,6 +209,8 @@ void CAudioObject::AudioStop()
     WriteTrace(fmt::sprintf("AudioStop Device: %d", DeviceNumberShown()));
     if (!m_hWaveOut)
         return;
+    // The worker writing the rest of the first fill stops first: nothing is written after.
+    FinishFillJob(true);
     m_nState &= ~AO_PLAYING;
     for (int step = 0; step < kStopWaitSteps && m_bFilling; ++step)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

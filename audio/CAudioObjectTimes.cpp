@@ -46,6 +46,8 @@ CAudioObjectTime CAudioObject::GetTotalTime(int* pMs)
         ms = m_cRiffFile.GetLengthMs();
     else if (m_bUseBass && m_hStream && m_hStream->IsValid())
     {
+        // The decoder is asked, which a worker may be reading.
+        FinishFillJob(false);
         WriteTrace("GetTotalTime: Calling BASS_ChannelGetInfo");
         WriteTrace("GetTotalTime: Calling BASS_ChannelGetLength");
         const DECODE_STREAM_INFO info = m_hStream->GetInfo();
@@ -144,11 +146,15 @@ int LevelAt(const std::vector<int32_t>& levels, int slot)
 
 int CAudioObject::GetLeftLevel()
 {
+    // A worker files the levels of what it writes.
+    FinishFillJob(false);
     return m_bHeld ? 0 : LevelAt(m_arrLeftLevels, GetElapsedMs() / kMsPerLevelSlot);
 }
 
 int CAudioObject::GetRightLevel()
 {
+    // A worker files the levels of what it writes.
+    FinishFillJob(false);
     return m_bHeld ? 0 : LevelAt(m_arrRightLevels, GetElapsedMs() / kMsPerLevelSlot);
 }
 

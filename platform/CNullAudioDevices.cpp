@@ -372,6 +372,12 @@ void CNullAudioDevices::FailNextOpens(int nCount, int nResult)
     m_pState->nFailResult = nResult;
 }
 
+void CNullAudioDevices::RefuseOutputBufferAfter(int nAccepted)
+{
+    std::lock_guard guard(m_pState->lock);
+    m_pState->nAcceptBuffers = nAccepted;
+}
+
 std::set<uint32_t> CNullAudioDevices::GetInputBufferLengths() const
 {
     std::lock_guard guard(m_pState->lock);

@@ -88,6 +88,8 @@ public:
     int64_t GetClockMs() const;
     // The next nCount opens fail with nResult, as a busy device would.
     void FailNextOpens(int nCount, int nResult = kAudioAllocated);
+    // For tests: the outputs take nAccepted more buffers, then refuse the next one.
+    void RefuseOutputBufferAfter(int nAccepted);
     // While stalled the outputs stop asking for data, as a hung sound card does; the time that
     // passes meanwhile is not played afterwards.
     void StallOutputs(bool bStalled);

@@ -37,6 +37,8 @@ bool CNullOutputStream::AddBuffer(AUDIO_BUFFER* pBuffer)
     if (!pBuffer || !pBuffer->pData)
         return false;
     std::lock_guard guard(m_pState->lock);
+    if (m_pState->nAcceptBuffers >= 0 && m_pState->nAcceptBuffers-- == 0)
+        return false;
     m_pRecord->bufferLengths.push_back(pBuffer->nBufferLength);
     m_queue.Add(pBuffer);
     m_pRecord->nQueued = static_cast<int>(m_queue.GetCount());

@@ -24,6 +24,8 @@ struct CNullAudioDevices::State
     std::shared_ptr<const NullAudioBlockSignal> pBlocks;
     int nFailOpens = 0;
     int nFailResult = kAudioAllocated;
+    // Output buffers taken before one is refused; -1: none is.
+    int nAcceptBuffers = -1;
     int nNextStreamId = 1;
     uint32_t nOutputVolume = kAudioFullVolume;
     std::set<uint32_t> bufferLengths;
