@@ -1,6 +1,7 @@
 #pragma once
 
 #include "audio/CAudioFileHeaderCache.h"
+#include "audio/FillWorkers.h"
 #include "automation/AutomationServices.h"
 #include "automation/playlist/CPlayRotationEngine.h"
 #include "automation/playlist/CPlayStateWriter.h"
@@ -12,11 +13,12 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <thread>
 
 // The program around the benches' decks: a tick clock and the time it gives, the null device,
-// the one header cache, the one play-state writer and the one record of memory handed back that
-// the decks share (as the program's do), the rotation engine and the play lines' services,
-// registered for the playlist lines while it lives.
+// the one header cache, the one play-state writer, the one record of memory handed back and the
+// fill workers that the decks share (as the program's do), the rotation engine and the play
+// lines' services, registered for the playlist lines while it lives.
 // Decks made on it must go before it does.
 class CBenchDeckServices
 {
@@ -40,6 +42,7 @@ public:
         m_services.playEngine.channel.pHeaderCache = &m_cache;
         m_services.playEngine.channel.pFreedMemory = &m_freedMemory;
         m_services.playEngine.channel.pHeldOutputs = &m_heldOutputs;
+        m_services.playEngine.channel.pFillWorkers = &m_fillWorkers;
         m_services.playEngine.channel.TickMs = m_services.TickMs;
         m_services.playEngine.channel.ReadCounter = [this] { return static_cast<int64_t>(m_nTick); };
         m_services.playEngine.channel.nCounterFrequency = 1000;
@@ -69,6 +72,8 @@ public:
 
     static constexpr uint64_t kFirstTick = 1000000;
     uint64_t m_nTick = kFirstTick;
+    // As many as the program makes on this machine.
+    FILL_WORKERS m_fillWorkers{FILL_WORKERS::ThreadsFor(std::thread::hardware_concurrency())};
     CNullAudioDevices m_devices;
     CAudioFileHeaderCache m_cache;
     FREED_MEMORY_HAND_BACK m_freedMemory;

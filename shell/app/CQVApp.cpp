@@ -3,6 +3,7 @@
 #include "shell/dialogs/RecordingPopup.h"
 #include "shell/startup/CSingleInstance.h"
 #include "audio/CAudioObject.h"
+#include "audio/FillWorkers.h"
 #include "platform/AudioDevices.h"
 #include "stationio/CAxiaDiscovery.h"
 #include "stationio/CMyAsyncSocket.h"

@@ -257,6 +257,9 @@ public:
     CAudioTraceLog m_audioTrace;
     FREED_MEMORY_HAND_BACK m_freedMemory; // shared by every channel
     HELD_OUTPUTS m_heldOutputs;           // shared by every channel
+    // The threads that write the rest of the channels' first fills, made with the first
+    // channel's services; before the devices, so that it outlives every channel.
+    std::unique_ptr<FILL_WORKERS> m_pFillWorkers;
     READY_AHEAD_SHARE m_readyAhead;       // shared by every play engine
     std::unique_ptr<IAudioDevices> m_pAudioDevices;
     std::unique_ptr<CAudioObject> m_deviceLister;

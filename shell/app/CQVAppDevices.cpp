@@ -6,6 +6,7 @@
 #include "audio/AudioDeviceList.h"
 #include "audio/CAudioObject.h"
 #include "audio/CDecodeStream.h"
+#include "audio/FillWorkers.h"
 #include "automation/playlist/CPlayRotationEngine.h"
 #include "platform/CAudioDeviceList.h"
 #include "platform/CNullAudioDevices.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <thread>
 
 void CQVApp::InitDecoder()
 {
@@ -70,6 +72,9 @@ AUDIO_CHANNEL_SERVICES CQVApp::ChannelServices()
     services.pTrace = &m_audioTrace;
     services.pFreedMemory = &m_freedMemory;
     services.pHeldOutputs = &m_heldOutputs;
+    if (!m_pFillWorkers)
+        m_pFillWorkers = std::make_unique<FILL_WORKERS>(FILL_WORKERS::ThreadsFor(std::thread::hardware_concurrency()));
+    services.pFillWorkers = m_pFillWorkers.get();
     // Every clock of a channel is the application's, so that a stepped tick steps play too.
     services.TickMs = [this] { return m_clock.Tick(); };
     services.ReadCounter = [this] { return static_cast<int64_t>(m_clock.Tick()); };

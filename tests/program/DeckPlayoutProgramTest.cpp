@@ -14,6 +14,7 @@
 #include "automation/playlist/PlaylistFileRecords.h"
 #include "automation/ui/CMallowbyViewWindow.h"
 #include "platform/FileShare.h"
+#include "platform/Processes.h"
 #include "program/AutomationHooks.h"
 
 #include <QMenuBar>
@@ -765,4 +766,33 @@ TEST_F(DeckPlayoutProgramTest, AnAsRunEntryWaitsForTheWriterThatNumberedItsPlayS
     }
     EXPECT_EQ(Played().size(), static_cast<size_t>(kCuts));
     EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+// A deck of the running program starts a compressed cut with the program's fill workers, which
+// write the rest of its first fill: it plays the cut whole, without a gap.
+TEST_F(DeckPlayoutProgramTest, ACompressedCutPlaysWholeOnADeckWithTheProgramsFillWorkers)
+{
+    constexpr int kMp3Rate = 44100;
+    constexpr int kSeconds = 3;
+    std::filesystem::create_directories(Home("Audio"));
+    const std::string mp3 = Home("Audio/TUNE.mp3");
+    CProcessHandle ffmpeg = RunProgram("ffmpeg -nostdin -hide_banner -loglevel quiet -y -f lavfi -i "
+                                       "\"aevalsrc=sin(2*PI*(200+300*t)*t)|sin(2*PI*(500+200*t)*t):s=" +
+                                           std::to_string(kMp3Rate) + ":d=" + std::to_string(kSeconds) +
+                                           "\" -c:a libmp3lame \"" + mp3 + "\"",
+                                       false);
+    ASSERT_TRUE(ffmpeg && ffmpeg.Wait() == 0);
+    WriteDeckPlaylist(0, {PlayWaveLine(mp3), TaggedLine(kStopLineType, [](RecordBuffer&, int&) {})});
+    ASSERT_TRUE(Start());
+    ASSERT_NE(theApp.m_pAutomationHooks, nullptr);
+    EXPECT_NE(theApp.m_pAutomationHooks->m_services.playEngine.channel.pFillWorkers, nullptr);
+    CMallowbyDeckView* pView = OpenedDeck();
+    ASSERT_NE(pView, nullptr);
+    ASSERT_TRUE(Press(&pView->Window(), QKeySequence(Qt::Key_F3)));
+    ASSERT_TRUE(AdvanceUntil([&] { return !pView->Deck().IsRunning(); }, 10000));
+    const std::vector<NULL_OUTPUT_RECORD> played = Played();
+    ASSERT_EQ(played.size(), 1u);
+    EXPECT_EQ(played[0].format.nSamplesPerSec, kMp3Rate);
+    EXPECT_GE(played[0].played.size(), static_cast<size_t>(kMp3Rate) * 4 * kSeconds);
+    EXPECT_EQ(played[0].nGapFrames, 0);
 }
