@@ -68,11 +68,11 @@ bool CDecodeStream::CreateFromFile(const std::string& path)
     const std::string url = LocalUrl(path);
     // An MP3 is opened as one without the probe, which would find the same by trying every format
     // the library reads on the file's start: that is near half of its open. Its track's format
-    // comes from the frames read then. Should that open fail, the file is probed as any other.
+    // comes from its first frames. Should that open fail, the file is probed as any other.
     MP3_START mp3Start;
     const bool bMp3Start = ReadNamedMp3Start(path, mp3Start);
     const AVInputFormat* pMp3 = bMp3Start && StartsWithMp3Frames(mp3Start) ? av_find_input_format("mp3") : nullptr;
-    bool bOpened = pMp3 && pImpl->Open(url, pMp3, Options(kFileProtocols), &mp3Start);
+    bool bOpened = pMp3 && pImpl->Open(url, pMp3, Options(kFileProtocols), true);
     if (!bOpened)
     {
         if (pMp3)

@@ -55,13 +55,16 @@ CDecodeStream::Impl::~Impl()
 }
 
 bool CDecodeStream::Impl::Open(const std::string& url, const AVInputFormat* pForced, AVDictionary* options,
-                               const MP3_START* pMp3Start)
+                               bool bMp3Frames)
 {
     const int opened = avformat_open_input(&pFormat, url.c_str(), pForced, &options);
     av_dict_free(&options);
     if (opened < 0)
         return false;
-    const bool bMp3Format = pMp3Start && TakeMp3Format(*pMp3Start);
+    std::vector<uint8_t> firstFrames;
+    if (bMp3Frames && !PeekFirstFrames(firstFrames))
+        return false;
+    const bool bMp3Format = bMp3Frames && TakeMp3Format(firstFrames);
     if (!bMp3Format && avformat_find_stream_info(pFormat, nullptr) < 0)
         return false;
     if (!OpenDecoder())
@@ -82,11 +85,21 @@ bool CDecodeStream::Impl::Open(const std::string& url, const AVInputFormat* pFor
     return pPacket && pFrame;
 }
 
-bool CDecodeStream::Impl::TakeMp3Format(const MP3_START& start)
+bool CDecodeStream::Impl::PeekFirstFrames(std::vector<uint8_t>& bytes)
+{
+    AVIOContext& io = *pFormat->pb;
+    const int64_t first = avio_tell(&io);
+    bytes.resize(kMp3SettlingBytes);
+    bytes.resize(static_cast<size_t>(std::max(avio_read(&io, bytes.data(), static_cast<int>(bytes.size())), 0)));
+    return avio_seek(&io, first, SEEK_SET) == first;
+}
+
+bool CDecodeStream::Impl::TakeMp3Format(std::span<const uint8_t> firstFrames)
 {
     // The reader makes one track of the frames (an ID3 tag's pictures become tracks of their own)
     // and leaves the file at its first frame, past a Xing/Info frame and past a first frame whose
-    // channel mode the next one does not share. The stream-info pass takes that frame's format.
+    // channel mode the next one does not share. The stream-info pass takes that frame's channels,
+    // and the rate its first packets settle on.
     AVStream* pTrack = nullptr;
     for (unsigned i = 0; i < pFormat->nb_streams; ++i)
     {
@@ -97,8 +110,7 @@ bool CDecodeStream::Impl::TakeMp3Format(const MP3_START& start)
         pTrack = pFormat->streams[i];
     }
     MP3_FRAME_FORMAT format;
-    if (!pTrack || pTrack->codecpar->codec_id != AV_CODEC_ID_MP3 ||
-        !ReadLayer3FormatAt(start, static_cast<uint64_t>(avio_tell(pFormat->pb)), format))
+    if (!pTrack || pTrack->codecpar->codec_id != AV_CODEC_ID_MP3 || !ReadSettledLayer3Format(firstFrames, format))
         return false;
     AVCodecParameters& codec = *pTrack->codecpar;
     codec.sample_rate = format.nRate;

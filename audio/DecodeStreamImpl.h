@@ -10,6 +10,7 @@ extern "C" {
 }
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -23,10 +24,10 @@ struct CDecodeStream::Impl
     Impl(const Impl&) = delete;
     Impl& operator=(const Impl&) = delete;
 
-    // Opens the source and its best audio track; false leaves the object to be deleted. The start
-    // of an MP3's audio, read already, is given with the MP3 reader forced on it.
+    // Opens the source and its best audio track; false leaves the object to be deleted. A file
+    // that starts with MP3 frames is given with the MP3 reader forced on it.
     bool Open(const std::string& url, const AVInputFormat* pForced, AVDictionary* options,
-              const MP3_START* pMp3Start = nullptr);
+              bool bMp3Frames = false);
     bool IsModuleFormat() const;
     // For a local file, makes the length what the stream decodes to where the demuxer's figure is
     // not: an estimate from the bit rate becomes a count of the packets, and an MP3's encoder delay
@@ -64,9 +65,12 @@ struct CDecodeStream::Impl
     bool bAtStart = true;
 
 private:
+    // The bytes from the reader's place on, as far as the stream-info pass reads an MP3, with the
+    // reader put back; false when it cannot go back.
+    bool PeekFirstFrames(std::vector<uint8_t>& bytes);
     // Gives an MP3's track the format of its first frame, which the stream-info pass would find by
-    // reading and decoding the first packets; false when the frame is not in the start read.
-    bool TakeMp3Format(const MP3_START& start);
+    // reading and decoding the first packets; false when the bytes from that frame on do not tell it.
+    bool TakeMp3Format(std::span<const uint8_t> firstFrames);
     bool OpenDecoder();
     // Reads every packet of the track to its end; the frames they decode to.
     int64_t CountPacketFrames();

@@ -23,7 +23,8 @@ constexpr unsigned kLongestFrame = 1441;
 // What is read of the search window first.
 constexpr unsigned kFirstReadBytes = MP3_START::kBytes;
 // The frames of the run that tells an MP3 at its start.
-constexpr int kFramesAtStart = 4;
+constexpr unsigned kFramesAtStart = 4;
+static_assert(kMp3SettlingBytes == kMp3SettlingFrames * kLongestFrame + 4);
 
 constexpr uint32_t kXingFrames = 0x1;
 constexpr uint32_t kXingBytes = 0x2;
@@ -68,6 +69,25 @@ bool ParseLayer3Header(const uint8_t* p, LAYER3_FRAME& frame)
     frame.length = static_cast<unsigned>((frame.bMpeg1 ? 144000 : 72000) * kbps / frame.rate + ((p[2] >> 1) & 1));
     frame.bMono = (p[3] >> 6) == 3;
     return true;
+}
+
+// The layer III frames from the start of the bytes, each where the one before ends, at the version
+// and rate of the first: how many, up to most. bToEnd: the bytes end before a header that breaks
+// the run or the most.
+unsigned CountFramesAtOneRate(std::span<const uint8_t> bytes, unsigned most, bool& bToEnd)
+{
+    constexpr uint8_t kVersionBits = 0x18;
+    constexpr uint8_t kRateBits = 0x0C;
+    size_t at = 0;
+    unsigned n = 0;
+    for (LAYER3_FRAME frame; n < most && at + 4 <= bytes.size(); ++n, at += frame.length)
+    {
+        if (!ParseLayer3Header(&bytes[at], frame) || ((bytes[at + 1] ^ bytes[1]) & kVersionBits) != 0 ||
+            ((bytes[at + 2] ^ bytes[2]) & kRateBits) != 0)
+            break;
+    }
+    bToEnd = n < most && at + 4 > bytes.size();
+    return n;
 }
 
 // Where the audio starts: after every ID3v2 tag at the front of the file.
@@ -184,21 +204,9 @@ int ReadMp3EndPadding(const std::string& path, const MP3_START* pStart)
 
 bool StartsWithMp3Frames(const MP3_START& start)
 {
-    const std::array<uint8_t, kFirstReadBytes>& bytes = start.bytes;
-    size_t at = 0;
-    for (int n = 0; n < kFramesAtStart; ++n)
-    {
-        LAYER3_FRAME frame;
-        if (at + 4 > start.nRead || !ParseLayer3Header(&bytes[at], frame))
-            return false;
-        // The version and rate of the first frame.
-        constexpr uint8_t kVersionBits = 0x18;
-        constexpr uint8_t kRateBits = 0x0C;
-        if (((bytes[at + 1] ^ bytes[1]) & kVersionBits) != 0 || ((bytes[at + 2] ^ bytes[2]) & kRateBits) != 0)
-            return false;
-        at += frame.length;
-    }
-    return true;
+    bool bToEnd = false;
+    return CountFramesAtOneRate(std::span<const uint8_t>(start.bytes.data(), start.nRead), kFramesAtStart,
+                                bToEnd) == kFramesAtStart;
 }
 
 bool StartsWithMp3Frames(const std::string& path)
@@ -207,11 +215,12 @@ bool StartsWithMp3Frames(const std::string& path)
     return ReadMp3Start(path, start) && StartsWithMp3Frames(start);
 }
 
-bool ReadLayer3FormatAt(const MP3_START& start, uint64_t filePosition, MP3_FRAME_FORMAT& format)
+bool ReadSettledLayer3Format(std::span<const uint8_t> bytes, MP3_FRAME_FORMAT& format)
 {
     LAYER3_FRAME frame;
-    if (filePosition < start.nOffset || filePosition - start.nOffset + 4 > start.nRead ||
-        !ParseLayer3Header(&start.bytes[filePosition - start.nOffset], frame))
+    bool bToEnd = false;
+    if (bytes.size() < 4 || !ParseLayer3Header(bytes.data(), frame) ||
+        (CountFramesAtOneRate(bytes, kMp3SettlingFrames, bToEnd) < kMp3SettlingFrames && !bToEnd))
         return false;
     format.nRate = frame.rate;
     format.nChannels = frame.bMono ? 1 : 2;

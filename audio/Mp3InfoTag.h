@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 
 // The first bytes of a file's audio, after its ID3v2 tags: an open reads them once for both
@@ -34,6 +35,13 @@ struct MP3_FRAME_FORMAT
     int nChannels = 0;
     int nFrameSamples = 0;
 };
-// The format of the layer III frame whose header lies at this byte of the file; false when the
-// start read holds no such header there.
-bool ReadLayer3FormatAt(const MP3_START& start, uint64_t filePosition, MP3_FRAME_FORMAT& format);
+// What the library's stream-info pass reads of an MP3 from its first frame on: its first fifty
+// packets, with room past them for the frames a change of rate takes to show. The bytes hold that
+// many frames of the longest kind and the header after them.
+constexpr unsigned kMp3SettlingFrames = 64;
+constexpr unsigned kMp3SettlingBytes = kMp3SettlingFrames * 1441 + 4;
+// The format of the layer III frame the bytes start with, read from it on (fewer than
+// kMp3SettlingBytes where the file ends). False when they start with no such frame, or when the
+// frames after it leave its version and rate within the settling frames: the pass takes the rate
+// the first packets settle on, which is then not the first frame's.
+bool ReadSettledLayer3Format(std::span<const uint8_t> bytes, MP3_FRAME_FORMAT& format);

@@ -255,12 +255,23 @@ TEST_F(DecodeTest, AnMp3OpensAsTheSameFileProbedOpens)
     const std::string mono = Path("bare-mono48.mp3");
     ASSERT_TRUE(RunFfmpeg(bare + "-b:a 128k \"" + stereo + "\""));
     ASSERT_TRUE(RunFfmpeg(bare + "-ac 1 -b:a 64k \"" + mono + "\""));
+    const std::string other = Path("bare-stereo44.mp3");
+    const std::string otherVersion = Path("bare-stereo24.mp3");
+    ASSERT_TRUE(RunFfmpeg(tone + "-write_xing 0 -id3v2_version 0 -c:a libmp3lame -b:a 128k \"" + other + "\""));
+    ASSERT_TRUE(RunFfmpeg(tone + "-ar 24000 -write_xing 0 -id3v2_version 0 -c:a libmp3lame -b:a 64k \"" +
+                          otherVersion + "\""));
     const std::string stereoFrames = ReadFileBytes(stereo);
     const std::string monoFrames = ReadFileBytes(mono);
     // The reader passes over a first frame whose channel mode the next one does not share.
     WriteFileBytes(Path("mono-frame-then-stereo.mp3"), monoFrames.substr(0, 192) + stereoFrames);
     WriteFileBytes(Path("stereo-frame-then-mono.mp3"), stereoFrames.substr(0, 384) + monoFrames);
     WriteFileBytes(Path("two-mono-frames-then-stereo.mp3"), monoFrames.substr(0, 384) + stereoFrames);
+    // Joined MP3s whose first stretch is too short to give the track its rate: the rate is the one
+    // the first packets settle on, also where it changes past the start read with the file's name.
+    WriteFileBytes(Path("6-frames-at-48-then-44.mp3"), stereoFrames.substr(0, 6 * 384) + ReadFileBytes(other));
+    WriteFileBytes(Path("40-frames-at-48-then-44.mp3"), stereoFrames.substr(0, 40 * 384) + ReadFileBytes(other));
+    // MPEG-2 at 24 kHz: the same rate bits as MPEG-1's 48.
+    WriteFileBytes(Path("6-frames-at-48-then-24.mp3"), stereoFrames.substr(0, 6 * 384) + ReadFileBytes(otherVersion));
     const struct
     {
         const char* file;
@@ -285,13 +296,18 @@ TEST_F(DecodeTest, AnMp3OpensAsTheSameFileProbedOpens)
         {"mono-frame-then-stereo.mp3", "", 48000, 2},
         {"stereo-frame-then-mono.mp3", "", 48000, 1},
         {"two-mono-frames-then-stereo.mp3", "", 48000, 1},
+        {"6-frames-at-48-then-44.mp3", "", 44100, 2},
+        {"40-frames-at-48-then-44.mp3", "", 44100, 2},
+        {"6-frames-at-48-then-24.mp3", "", 24000, 2},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.file);
         const std::string path = Path(c.file);
         if (!c.arguments.empty())
+        {
             ASSERT_TRUE(RunFfmpeg(c.arguments + " \"" + path + "\""));
+        }
         const std::string probedPath = path + ".probed";
         WriteFileBytes(probedPath, ReadFileBytes(path));
         CDecodeStream named;
