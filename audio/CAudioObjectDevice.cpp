@@ -282,11 +282,13 @@ void CAudioObject::StartFillJob()
 
 void CAudioObject::FinishFillJob(bool bCancel)
 {
-    if (!m_pFillJob)
-        return;
-    m_services.pFillWorkers->Finish(*m_pFillJob, bCancel);
-    m_pFillJob.reset();
-    // A cut let go takes its refused buffer with it.
+    if (m_pFillJob)
+    {
+        m_services.pFillWorkers->Finish(*m_pFillJob, bCancel);
+        m_pFillJob.reset();
+    }
+    // A cut let go takes its refused buffer with it, also when a poll of its levels ended the
+    // job before: the next cut's start must not fail for it.
     if (bCancel)
         m_bFillRefused = false;
 }

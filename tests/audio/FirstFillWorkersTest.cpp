@@ -356,6 +356,37 @@ TEST_F(FirstFillWorkersTest, ABufferRefusedDuringTheRestOfTheFirstFillIsTheNextR
     EXPECT_EQ(records[0].nGapFrames, 0);
 }
 
+// A refused buffer that no refill has told yet, its job ended by the display's poll of the levels,
+// goes with its cut when the channel is stopped or ejected: the channel's next cut starts and
+// plays whole.
+TEST_F(FirstFillWorkersTest, ARefusalNoRefillToldGoesWithItsCutWhenTheChannelLetsItGo)
+{
+    const std::string path = Make(kMp3);
+    const std::vector<NULL_OUTPUT_RECORD> alone = PlayTogether(path, nullptr, 0);
+    ASSERT_FALSE(alone.empty());
+    FILL_WORKERS workers(1);
+    for (const bool bEject : {false, true})
+    {
+        SCOPED_TRACE(bEject ? "eject" : "stop");
+        rig.devices.ClearOutputRecords();
+        auto pChannel = Channel(1, &workers);
+        // The start's own two buffers are taken, the worker's first is refused.
+        rig.devices.RefuseOutputBufferAfter(2);
+        ASSERT_TRUE(Start(*pChannel, path));
+        pChannel->GetLeftLevel();
+        if (bEject)
+            pChannel->Eject();
+        else
+            pChannel->Stop();
+        ASSERT_TRUE(Start(*pChannel, path));
+        PlayOn({pChannel.get()}, 6000);
+        const std::vector<NULL_OUTPUT_RECORD> records = rig.devices.GetOutputRecords();
+        ASSERT_EQ(records.size(), 2u);
+        EXPECT_EQ(records[1].played, alone[0].played);
+        EXPECT_EQ(records[1].nGapFrames, 0);
+    }
+}
+
 // The levels shown for a cut just started are those of its audio, each side's asked first and
 // past what the start wrote itself, while the rest of the first fill still waits for a worker.
 TEST_F(FirstFillWorkersTest, LevelsOfACutJustStartedAreThoseWithoutWorkers)
