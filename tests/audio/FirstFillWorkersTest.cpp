@@ -206,6 +206,8 @@ TEST_F(FirstFillWorkersTest, AStartWritesAThirdOfASecondItselfAndAWorkerTheRestO
                           {kCuts[2], 12, 2},
                           {kCuts[3], 12, 6},
                           {{"plain.wav", 44100, 2, "pcm_s16le"}, 12, 0},
+                          // At the edge: a first fill of three buffers is split, one of two is not.
+                          {kMp3, 2, 2},
                           {kMp3, 1, 0}};
     for (const CASE& c : cases)
     {
