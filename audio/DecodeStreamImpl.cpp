@@ -61,7 +61,7 @@ bool CDecodeStream::Impl::Open(const std::string& url, const AVInputFormat* pFor
     av_dict_free(&options);
     if (opened < 0)
         return false;
-    std::vector<uint8_t> firstFrames;
+    std::span<const uint8_t> firstFrames;
     if (bMp3Frames && !PeekFirstFrames(firstFrames))
         return false;
     const bool bMp3Format = bMp3Frames && TakeMp3Format(firstFrames);
@@ -85,12 +85,15 @@ bool CDecodeStream::Impl::Open(const std::string& url, const AVInputFormat* pFor
     return pPacket && pFrame;
 }
 
-bool CDecodeStream::Impl::PeekFirstFrames(std::vector<uint8_t>& bytes)
+bool CDecodeStream::Impl::PeekFirstFrames(std::span<const uint8_t>& bytes)
 {
+    // One buffer a thread for every open: a fresh one each time is new memory, mapped page by
+    // page as it is written, which costs fifty cuts started on one tick more than their reads.
+    thread_local std::vector<uint8_t> buffer(kMp3SettlingBytes);
     AVIOContext& io = *pFormat->pb;
     const int64_t first = avio_tell(&io);
-    bytes.resize(kMp3SettlingBytes);
-    bytes.resize(static_cast<size_t>(std::max(avio_read(&io, bytes.data(), static_cast<int>(bytes.size())), 0)));
+    const int nRead = avio_read(&io, buffer.data(), static_cast<int>(buffer.size()));
+    bytes = std::span<const uint8_t>(buffer.data(), static_cast<size_t>(std::max(nRead, 0)));
     return avio_seek(&io, first, SEEK_SET) == first;
 }
 

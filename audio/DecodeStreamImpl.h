@@ -66,8 +66,8 @@ struct CDecodeStream::Impl
 
 private:
     // The bytes from the reader's place on, as far as the stream-info pass reads an MP3, with the
-    // reader put back; false when it cannot go back.
-    bool PeekFirstFrames(std::vector<uint8_t>& bytes);
+    // reader put back; false when it cannot go back. They stay valid until the thread's next peek.
+    bool PeekFirstFrames(std::span<const uint8_t>& bytes);
     // Gives an MP3's track the format of its first frame, which the stream-info pass would find by
     // reading and decoding the first packets; false when the bytes from that frame on do not tell it.
     bool TakeMp3Format(std::span<const uint8_t> firstFrames);
