@@ -209,12 +209,6 @@ bool StartsWithMp3Frames(const MP3_START& start)
                                 bToEnd) == kFramesAtStart;
 }
 
-bool StartsWithMp3Frames(const std::string& path)
-{
-    MP3_START start;
-    return ReadMp3Start(path, start) && StartsWithMp3Frames(start);
-}
-
 bool ReadSettledLayer3Format(std::span<const uint8_t> bytes, MP3_FRAME_FORMAT& format)
 {
     LAYER3_FRAME frame;

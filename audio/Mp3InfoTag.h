@@ -26,7 +26,6 @@ int ReadMp3EndPadding(const std::string& path, const MP3_START* pStart = nullptr
 // Whether the file's audio starts right after its ID3v2 tags with a run of layer III frames at one
 // rate, each where the one before ends: what a probe of its content finds MP3 by.
 bool StartsWithMp3Frames(const MP3_START& start);
-bool StartsWithMp3Frames(const std::string& path);
 
 // The format of a layer III frame, as its header gives it.
 struct MP3_FRAME_FORMAT

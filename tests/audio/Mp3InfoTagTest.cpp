@@ -18,6 +18,13 @@ const std::string kHeader320("\xFF\xFB\xE8\x00", 4);
 constexpr size_t kFrame128 = 417;
 constexpr int kPadding = 1234;
 
+// Whether the file's audio start, read as an open reads it, starts with MP3 frames.
+bool StartsWithMp3Frames(const std::string& path)
+{
+    MP3_START start;
+    return ReadMp3Start(path, start) && ::StartsWithMp3Frames(start);
+}
+
 // An Info frame with a LAME part that declares an encoder delay of 576 and the end padding.
 std::string InfoFrame()
 {
